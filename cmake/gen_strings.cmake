@@ -1,0 +1,26 @@
+# Turns resources/strings/strings.txt ("id<TAB>text" lines) into a STRINGTABLE for the resource
+# compiler and into a C++ table for the headless build, so both builds show the same words.
+# Called with -DIN=... -DRC_OUT=... -DINC_OUT=...
+file(STRINGS ${IN} lines ENCODING UTF-8)
+set(rc "#pragma code_page(65001)\nSTRINGTABLE\nBEGIN\n")
+set(inc "// Generated from resources/strings/strings.txt; do not edit.\n")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^#" OR line STREQUAL "")
+        continue()
+    endif()
+    if(NOT line MATCHES "^([0-9]+)\t(.*)$")
+        message(FATAL_ERROR "strings.txt: bad line: ${line}")
+    endif()
+    set(id ${CMAKE_MATCH_1})
+    set(text "${CMAKE_MATCH_2}")
+    string(REPLACE "\"" "\"\"" rc_text "${text}")
+    string(REPLACE "\"" "\\\"" cpp_text "${text}")
+    string(APPEND rc "    ${id} \"${rc_text}\"\n")
+    string(APPEND inc "{${id}, u\"${cpp_text}\"},\n")
+endforeach()
+string(APPEND rc "END\n")
+file(WRITE ${RC_OUT}.tmp "${rc}")
+file(WRITE ${INC_OUT}.tmp "${inc}")
+# Only touch the outputs when they change, so an edit elsewhere rebuilds nothing.
+file(COPY_FILE ${RC_OUT}.tmp ${RC_OUT} ONLY_IF_DIFFERENT)
+file(COPY_FILE ${INC_OUT}.tmp ${INC_OUT} ONLY_IF_DIFFERENT)

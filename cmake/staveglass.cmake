@@ -1,0 +1,95 @@
+# Helpers that every subsystem folder uses to declare its libraries and tests, so that a folder
+# adds files without touching the top-level build.
+
+set(SG_ROOT ${CMAKE_SOURCE_DIR})
+
+# sg_library(NAME [DEPS targets...] [SYSTEM_LIBS libs...])
+# A static library sg_NAME from the *.cpp files of the calling folder (not its subfolders).
+# Built in both builds: portable code only.
+function(sg_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(sg_${name} STATIC ${sources})
+    target_include_directories(sg_${name} PUBLIC ${SG_ROOT})
+    target_link_libraries(sg_${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
+endfunction()
+
+# sg_win32_library(NAME [DEPS targets...] [SYSTEM_LIBS libs...])
+# The winelib-only library sg_NAME_win32 from the calling folder's win32/*.cpp.
+function(sg_win32_library name)
+    if(NOT SG_WINELIB)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/*.cpp)
+    add_library(sg_${name}_win32 STATIC ${sources})
+    target_include_directories(sg_${name}_win32 PUBLIC ${SG_ROOT})
+    target_link_libraries(sg_${name}_win32 PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
+endfunction()
+
+# sg_native_tests(NAME DIR dir [DEPS targets...])
+# One GoogleTest program test_NAME from dir/*.cpp, built and run natively only.
+function(sg_native_tests name)
+    if(SG_WINELIB)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${SG_ROOT}/${ARG_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(test_${name} ${sources})
+    target_include_directories(test_${name} PRIVATE ${SG_ROOT})
+    target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest
+                                               GTest::gmock GTest::gtest_main)
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SG_TEST_DATA=${SG_ROOT}/tests/data")
+endfunction()
+
+# sg_wine_tests(NAME DIR dir [DEPS targets...])
+# One GoogleTest program test_NAME.exe.so from dir/*.cpp, built with winelib and run under Wine
+# with the build's own prefix. Test files include tests/win32/wine_gtest.h before <windows.h>.
+function(sg_wine_tests name)
+    if(NOT SG_WINELIB)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "DIR" "DEPS;RESOURCES" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${SG_ROOT}/${ARG_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(test_${name} ${sources} ${ARG_RESOURCES})
+    set_target_properties(test_${name} PROPERTIES SUFFIX .exe)
+    target_include_directories(test_${name} PRIVATE ${SG_ROOT})
+    target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} sg_wine_gtest)
+    if(ARG_RESOURCES)
+        # Resource scripts include the generated string table.
+        target_compile_options(test_${name} PRIVATE
+                               $<$<COMPILE_LANGUAGE:RC>:-I${CMAKE_BINARY_DIR}/generated>)
+        set_source_files_properties(${ARG_RESOURCES} PROPERTIES OBJECT_DEPENDS ${SG_STRINGS_RC})
+        add_dependencies(test_${name} sg_strings)
+    endif()
+    add_test(NAME ${name} COMMAND ${SG_WINE} ${CMAKE_CURRENT_BINARY_DIR}/test_${name}.exe.so)
+    set_tests_properties(
+        ${name} PROPERTIES ENVIRONMENT
+        "WINEPREFIX=${SG_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;SG_TEST_DATA=${SG_ROOT}/tests/data")
+endfunction()
+
+# GoogleTest compiled with wineg++. Its sources see the Windows macros winegcc defines and
+# would take the Windows road, so they are undefined for its own targets.
+macro(sg_add_wine_gtest)
+    set(SG_WINE_UNDEFS -U_WIN32 -U__WIN32__ -UWIN32 -U_WIN64 -U__WIN64 -UWIN64 -U__WINNT
+                       -U__WINNT__)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    target_compile_options(gtest PRIVATE ${SG_WINE_UNDEFS} -w)
+    target_compile_options(gtest_main PRIVATE ${SG_WINE_UNDEFS} -w)
+    add_library(sg_wine_gtest INTERFACE)
+    target_link_libraries(sg_wine_gtest INTERFACE gtest_main gtest)
+    find_program(SG_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+    if(NOT SG_WINE)
+        find_program(SG_WINE NAMES wine REQUIRED)
+    endif()
+    set(SG_WINEPREFIX ${CMAKE_BINARY_DIR}/prefix)
+endmacro()

@@ -1,0 +1,11 @@
+# Toolchain for the winelib build: the program is compiled with Wine's compiler drivers and runs
+# under Wine, linking against Wine's implementation of the Windows interface.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER winegcc)
+set(CMAKE_CXX_COMPILER wineg++)
+set(CMAKE_RC_COMPILER wrc)
+set(SG_WINELIB ON CACHE BOOL "Build with winelib" FORCE)
+
+# wrc takes -o for its output; CMake's default rule for RC is the Windows one.
+set(CMAKE_RC_COMPILE_OBJECT "<CMAKE_RC_COMPILER> <DEFINES> <INCLUDES> <FLAGS> -o <OBJECT> <SOURCE>")
+set(CMAKE_RC_OUTPUT_EXTENSION .res)
