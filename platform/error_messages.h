@@ -13,3 +13,7 @@ int32_t ShowInfoMessage(const char16_t* text);
 int32_t ShowErrorMessage(const char16_t* text);
 // Yes/No question with the program's caption: 1 for Yes, 2 otherwise.
 int32_t AskYesNo(const char16_t* text);
+// Yes/No question from a string: loads string id (at most 255 units) as a printf format,
+// formats the arguments into at most 255 units and asks it with AskYesNo: 1 for Yes, 2
+// otherwise.
+int32_t AskYesNoResource(int32_t stringId, ...);
