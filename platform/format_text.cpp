@@ -440,6 +440,9 @@ bool PutConversion(Output& output, const ConversionSpec& spec, va_list* args) {
     case u'S':
         PutText(output, spec, args);
         return true;
+    case u'%': // "%5%" and the like: a plain percent sign, fields ignored
+        output.Put(u'%');
+        return true;
     default:
         return false;
     }

@@ -74,7 +74,7 @@ TEST(FormatText, TextsAndCharacters) {
               u"[(null)][(null)]");
     EXPECT_EQ(Format(u"%c%c%hc%C|%3c|%-3c|", u'x', 0x266F, 0xE9, 0x80, u'a', u'b'),
               u"x\u266F\u00E9\u20AC|  a|b  |");
-    EXPECT_EQ(Format(u"100%% %s", u"done"), u"100% done");
+    EXPECT_EQ(Format(u"100%% %s%5%", u"done"), u"100% done%");
 }
 
 TEST(FormatText, PointerIsAllHexDigits) {
