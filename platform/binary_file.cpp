@@ -257,6 +257,8 @@ void File_RemoveSlot(FILE* stream) {
 
 ErrorBlock* File_Close(FILE* stream) {
     FileErrorBlock.number = 0;
+    if (stream == nullptr)
+        return nullptr;
     bool bytesLost = false;
     FileBufferSlot* slot = FindFileSlot(stream);
     if (slot != nullptr) {

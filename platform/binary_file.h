@@ -95,7 +95,7 @@ bool File_AddSlot(FILE* stream, int32_t size, FileOpenMode mode);
 // Flushes and removes the stream's slot, then closes the stream. Fails with
 // kMsgFileBytesNotStored when any flush of the stream lost bytes (now or earlier), and with
 // kMsgFileCannotClose when the close or an earlier library write failed. The stream is closed
-// on every path.
+// on every path; a null stream is nothing to close.
 ErrorBlock* File_Close(FILE* stream);
 // Frees the stream's slot without flushing; the stream stays open.
 void File_RemoveSlot(FILE* stream);

@@ -608,6 +608,15 @@ TEST_F(BinaryFileTest, ReadWholeFileLoadsOrSaysWhyNot) {
         EXPECT_EQ(Message(result), Text(c.message));
         EXPECT_EQ(dest[0], 0) << "nothing written past a refused destination";
     }
+
+    // A kernel attribute file claims a page of length but holds a few bytes: a short load.
+    const char16_t* attribute = u"/sys/devices/system/cpu/online";
+    if (!std::filesystem::exists("/sys/devices/system/cpu/online"))
+        GTEST_SKIP() << "no sysfs";
+    std::vector<uint8_t> page(1 << 16);
+    ErrorBlock* result = File_ReadWholeFile(attribute, page.data(), 1 << 16);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Message(result), Text(kMsgFileNotLoadedCorrectly));
 }
 
 } // namespace
