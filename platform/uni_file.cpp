@@ -2,6 +2,7 @@
 
 #include "platform/host_path.h"
 #include "platform/utf8.h"
+#include "platform/wide_text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -41,11 +42,8 @@ bool CopyStream(FILE* source, FILE* destination) {
     }
 }
 
-char16_t FoldCase(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c;
-}
-
-// The wildcard match of a folder listing: * any run of units, ? one unit.
+// The wildcard match of a folder listing: * any run of units, ? one unit; letters match
+// without regard to case, as the system's listings do.
 bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
     size_t p = 0, n = 0;
     size_t starP = std::u16string_view::npos, starN = 0;
@@ -54,7 +52,7 @@ bool MatchesWildcard(std::u16string_view pattern, std::u16string_view name) {
             starP = p++;
             starN = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+                   (pattern[p] == u'?' || ToWideLower(pattern[p]) == ToWideLower(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::u16string_view::npos) {

@@ -37,7 +37,7 @@ TEST_F(ErrorMessagesTest, BoxesCarryTheProgramCaptionAndTheirIcon) {
 }
 
 TEST_F(ErrorMessagesTest, ResMessageFormatsItsArguments) {
-    // 25013 is a prefix to which callers add the path; 10183 is a single space.
+    // 10183 is a single space, which must survive loading and formatting.
     ShowResMessage(0, 10183);
     EXPECT_EQ(OnlyBox().text, u" ");
     ResetRecordedUi();

@@ -108,6 +108,7 @@ TEST_F(UniFileTest, FindListsMatchingEntriesWithoutDotEntries) {
     Write(u"Scan0001", "12345");
     Write(u"scan0002", "");
     Write(u"Data0001", "1");
+    Write(u"\u00c9tude", "");
     ASSERT_EQ(UniMkdir(Path(u"ScanDir").c_str()), 0);
     struct Case {
         const char16_t* pattern;
@@ -115,7 +116,8 @@ TEST_F(UniFileTest, FindListsMatchingEntriesWithoutDotEntries) {
     };
     const Case cases[] = {
         {u"Scan*", {u"Scan0001", u"ScanDir", u"scan0002"}},
-        {u"*.*", {u"Data0001", u"Scan0001", u"ScanDir", u"scan0002"}},
+        {u"*.*", {u"Data0001", u"Scan0001", u"ScanDir", u"scan0002", u"\u00c9tude"}},
+        {u"\u00e9T*", {u"\u00c9tude"}},
         {u"scan000?", {u"Scan0001", u"scan0002"}},
         {u"*1", {u"Data0001", u"Scan0001"}},
         {u"None*", {}},
