@@ -1,0 +1,116 @@
+// Stand-ins for services of neighbouring subsystems that do not exist yet. Each does the least
+// that lets the score model link and work: a query answers "none", a command does nothing. The
+// subsystem that builds a service deletes its stand-in here (and moves the declaration out of
+// score/neighbour_services.h).
+
+#include "score/neighbour_services.h"
+
+#include "score/score_state.h"
+
+#include <cstring>
+
+// ---- Score rendering (the page painter and the score window)
+
+DrawnObjectList DrawnObjectTable;
+DrawnStaveList DrawnStaveTable = {{}, 0, -1};
+
+// Stands in for the painter's instrument test: every row is its own instrument.
+bool IsSameInstrumentAsPrevious(int32_t, const ScoreRecord&) {
+    return false;
+}
+// Stands in for the page painter: lays nothing out, so the drawn tables stay empty.
+void PaintScorePage(int32_t, int32_t, void*, int32_t, int32_t, bool) {}
+// Stands in for the rhythm check before saving: nothing is checked, the save goes on.
+bool CheckBarRhythms(bool, bool) {
+    return true;
+}
+// Stand in for the score window's caption, layout and refresh: there is no score window yet.
+void UpdateOutputTitle(const char16_t*) {}
+void LayoutOutputWindow(bool, bool) {}
+void UpdateOutputLayout() {}
+void RefreshOutputView(bool, bool) {}
+void ResetOutputScroll() {}
+
+// ---- Score editing
+
+// Stands in for the editor's instrument abbreviations: the name is its own short form.
+std::u16string AbbreviateInstrumentName(const char16_t* name) {
+    return name != nullptr ? std::u16string(name) : std::u16string();
+}
+const char16_t* GetStaffAbbreviation(int32_t slot) {
+    return slot >= 0 && slot < kStaffSlots ? StaffNames[slot] : u"";
+}
+// Stands in for fitting the page margins to the content: the page keeps its margins.
+void FitPageToContent() {}
+// Stands in for the undo ring: there are no undo steps to clear yet.
+void ClearUndoRing() {}
+uint8_t* EditorTokenPointer;
+
+// ---- Score output and playback
+
+// Stands in for playback: nothing plays, so there is nothing to stop.
+void StopScorePlayback() {}
+
+// ---- Recognition driver
+
+RecognitionProgressState RecognitionProgress;
+
+// Stands in for the stave-line model: straight, evenly spaced lines between the row's top and
+// bottom lines.
+void CalculateStavePositions(const StaffLayoutRow& row, int32_t staffIndex, ScoreRecord& record,
+                             int32_t) {
+    if (staffIndex < 0 || staffIndex >= kStaffLayoutRows)
+        return;
+    int32_t lines =
+        row.lineCount < 1 ? 1 : (row.lineCount > kMaxStaveLines ? kMaxStaveLines : row.lineCount);
+    for (int32_t line = 0; line < lines; ++line) {
+        int32_t y = lines > 1 ? (row.bottom - row.top) * line / (lines - 1) : 0;
+        for (int16_t& sample : record.lineSamples[staffIndex][line])
+            sample = static_cast<int16_t>(y);
+    }
+    record.samplesPresent[staffIndex] = 1;
+}
+
+// ---- Note tracks and handwriting
+
+bool ScoreCreationMode;
+bool HandwrittenScoreMode;
+
+// ---- Page store and page list (empty until the page store exists)
+
+PageEntry PageTable[kMaxPageEntries];
+int32_t PageEntryCount;
+int32_t CurrentPageEntry = -1;
+
+int32_t WritePageIndex() {
+    return 1;
+}
+void UpdatePageCounters() {}
+void NumberScorePages() {}
+void RefreshPageList() {}
+void SetScorePathOfPages(const char16_t*, bool) {}
+bool GetScorePathOfPages(char16_t* path) {
+    path[0] = 0;
+    return false;
+}
+bool IsInWorkingDocuments(const char16_t*) {
+    return false;
+}
+// Stands in for the automatic backup: no backup is written.
+void AutoSaveBackup(bool) {}
+void RemoveTemporaryScanFolders() {}
+void ReleasePageImageAreas() {}
+void ShowPageReadWarnings() {}
+
+// ---- Application shell
+
+// Stands in for the frame's command dispatch: no command runs (a Save asked for before a close
+// leaves the score unsaved, so the close is refused rather than losing changes).
+void SendFrameCommand(int32_t) {}
+void EnableScoreCommands() {}
+// Stands in for the notation-program lookup: none is installed.
+double FindNotationProgram() {
+    return 0.0;
+}
+// Stands in for the recent-file list: nothing is remembered.
+void AddRecentFile(const char16_t*) {}
