@@ -37,6 +37,16 @@ TEST_F(ErrorMessagesTest, BoxesCarryTheProgramCaptionAndTheirIcon) {
 }
 
 TEST_F(ErrorMessagesTest, ResMessageFormatsItsArguments) {
+    ShowResMessage(0, 25031, 9);
+    EXPECT_EQ(OnlyBox().text,
+              u"This score file was written in a newer format (version 9) and cannot be opened.");
+    ResetRecordedUi();
+    // A text longer than a message box holds shows its first 512 units.
+    std::u16string path(600, u'p');
+    ShowResMessage(0, 25032, path.c_str());
+    EXPECT_EQ(OnlyBox().text.size(), 512u);
+    EXPECT_EQ(OnlyBox().text.substr(0, 32), u"The score could not be saved as ");
+    ResetRecordedUi();
     // 10183 is a single space, which must survive loading and formatting.
     ShowResMessage(0, 10183);
     EXPECT_EQ(OnlyBox().text, u" ");
@@ -62,6 +72,9 @@ TEST_F(ErrorMessagesTest, AskYesNoGivesOneForYesAndTwoOtherwise) {
     TheRecordedUi().answers.push_back(kAnswerNo);
     EXPECT_EQ(AskYesNoResource(10059), 2);
     EXPECT_EQ(OnlyBox().text, LoadMessageText(10059));
+    ResetRecordedUi();
+    AskYesNoResource(25032, std::u16string(600, u'p').c_str()); // a question holds 255 units
+    EXPECT_EQ(OnlyBox().text.size(), 255u);
 }
 
 } // namespace
