@@ -104,6 +104,14 @@ std::u16string TestPath(const char16_t* name) {
     return TestFolder() + u"/" + name;
 }
 
+std::filesystem::path Utf8Path(const std::u16string& path) {
+    return std::filesystem::path(Utf8FromUtf16(path));
+}
+
+std::string Utf8Text(const std::u16string& text) {
+    return Utf8FromUtf16(text);
+}
+
 Bytes ReadFileBytes(const std::u16string& path) {
     Bytes bytes;
     FILE* file = UniFopen(path.c_str(), u"rb");

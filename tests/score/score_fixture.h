@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ void UseScoreStreamsInCurrentRecord();
 // The test's own folder (a UTF-16 host path without trailing separator) and paths inside it.
 std::u16string TestFolder();
 std::u16string TestPath(const char16_t* name);
+std::filesystem::path Utf8Path(const std::u16string& path);
+std::string Utf8Text(const std::u16string& text);
 Bytes ReadFileBytes(const std::u16string& path);
 void WriteFileBytes(const std::u16string& path, const Bytes& bytes);
 
