@@ -1,0 +1,27 @@
+#include "pages/step_progress.h"
+
+#include "platform/ui_services.h"
+
+namespace {
+int32_t ShownPercent = -1;
+}
+
+void ShowPreparationStep(int32_t stringId, bool withFileName) {
+    char16_t text[256];
+    UiLoadString(stringId, text, 256);
+    UiShowProgress(text, withFileName, false);
+    ShownPercent = -1;
+    SetStepProgress(0);
+}
+
+void SetStepProgress(int32_t percent) {
+    if (percent == ShownPercent)
+        return;
+    ShownPercent = percent;
+    UiSetProgress(percent);
+}
+
+void HidePreparationProgress() {
+    ShownPercent = -1;
+    UiHideProgress();
+}
