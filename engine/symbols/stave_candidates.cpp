@@ -1,0 +1,368 @@
+#include "engine/symbols/stave_candidates.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
+
+#include "engine/core/engine_arena.h"
+#include "engine/core/engine_fault.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/grouping.h"
+#include "engine/core/pixel_queries.h"
+#include "engine/symbols/stave_fragments.h"
+
+namespace {
+
+// Candidates of neighbouring columns group in cells of 4 columns by 32 rows, and join while
+// their lines move by at most 3 rows (top and end together) at a 20-pixel spacing.
+constexpr int32_t kCandidateCellWidth = 4;
+constexpr int32_t kCandidateCellHeight = 32;
+constexpr int32_t kCandidateLimit = 3276;
+constexpr int32_t kCandidateSearchRows = 8;
+constexpr int32_t kHistogramColumnStep = 10;
+constexpr int32_t kSmallestSpacing = 4;
+constexpr int32_t kLargestFiveLineSpacing = 50;
+constexpr int32_t kLargestSpacing = 70;
+
+const StaveCandidate* Candidate(const GroupNode* node) {
+    return reinterpret_cast<const StaveCandidate*>(node->item);
+}
+
+// Twice the centre of run j of the column.
+int32_t RunValue(int32_t j) {
+    CheckEngineIndex(j, ColumnRunCount);
+    return ColumnRuns[j].top + ColumnRuns[j].end;
+}
+
+// The column's runs of heights lo..hi, top to bottom. A run that reaches the page bottom is not
+// a line. The page's vertical segments are exactly these runs of every column, so they are
+// read from there when collected; otherwise the column is scanned.
+void CollectColumnRuns(int32_t column, int32_t height, int32_t lo, int32_t hi) {
+    ColumnRunCount = 0;
+    auto take = [lo, hi](int32_t top, int32_t end) {
+        if (end - top >= lo && end - top <= hi) {
+            CheckEngineIndex(ColumnRunCount, PageBits.height);
+            ColumnRuns[ColumnRunCount++] = {top, end};
+        }
+    };
+    if (VerticalSegments) {
+        const VerticalSegment* begin = VerticalSegments;
+        const VerticalSegment* end = VerticalSegments + VerticalSegmentCount;
+        const VerticalSegment* s = std::lower_bound(
+            begin, end, column, [](const VerticalSegment& v, int32_t c) { return v.column < c; });
+        for (; s != end && s->column == column; ++s)
+            take(s->top, s->end);
+        return;
+    }
+    for (int32_t r = 0;;) {
+        const int32_t top = FindBlackBelow(r, column, height);
+        if (top >= height)
+            return;
+        const int32_t e = FindRunEndBelow(top, column, height);
+        if (e >= height)
+            return;
+        take(top, e);
+        r = e;
+    }
+}
+
+} // namespace
+
+double CandidateSpacing(const StaveCandidate& c) {
+    const int32_t n = c.lineCount;
+    if (n <= 1)
+        return 20.0;
+    return double(c.lines[n - 1].top + c.lines[n - 1].end - c.lines[0].top - c.lines[0].end) /
+           double(2 * n - 2);
+}
+
+int32_t CandidateDroppedFlag(const StaveCandidate& c) {
+    return c.dropped;
+}
+
+bool CandidateHasMarkedLine(const StaveCandidate& c) {
+    for (int32_t k = 0; k < kMaxStaveLines; ++k)
+        if (c.lines[k].reserved != 0)
+            return true;
+    return false;
+}
+
+StaveLinePlace FindStaveLineAt(int32_t y1024, int32_t column) {
+    EngineCheck(EngineStaveCount > 0);
+    CheckEngineIndex(column, PageBits.width);
+    int32_t stave = 0;
+    for (int32_t i = 0; i < EngineStaveCount; ++i) {
+        const EngineStave& s = EngineStaves[i];
+        const int32_t half = s.staveSpace / 2;
+        if (s.lines[0][column] - half < y1024 && y1024 < s.lines[s.lineCount - 1][column] + half) {
+            stave = i;
+            break;
+        }
+    }
+    const EngineStave& s = EngineStaves[stave];
+    const int32_t half = s.staveSpace / 2;
+    for (int32_t j = 0; j < s.lineCount; ++j)
+        if (s.lines[j][column] + half >= y1024)
+            return {stave, j};
+    return {stave, s.lineCount - 1};
+}
+
+bool CandidateTouchesStave(const int32_t* runs, int32_t column, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t v = RunValue(runs[k]);
+        const StaveLinePlace at = FindStaveLineAt(v * 512, column);
+        const EngineStave& s = EngineStaves[at.stave];
+        const int32_t m = (s.lines[at.line][column] + 512) >> 10;
+        if (std::abs(m - v / 2) < (s.staveSpace + 512) >> 10)
+            return true;
+    }
+    return false;
+}
+
+bool ValidateCandidate(const int32_t* runs, int32_t column, int32_t n, int32_t d) {
+    // Fewer lines than five are not taken inside a stave already found.
+    if (n < 5 && EngineStaveCount > 0 && CandidateTouchesStave(runs, column, n))
+        return false;
+    // Nor at a spacing above twice the page's stave size.
+    if (n >= 2 && n < 5 && d > (4 * int64_t{StaveSizeEstimate} + 512) >> 10)
+        return false;
+    if (n == 1)
+        return true;
+    // Even spacing: the root mean square departure of the line centres from an evenly spaced
+    // progression must stay below 7.07 % of the spacing.
+    int64_t sxx = 0, total = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const int64_t x = 2 * k - n + 1;
+        sxx += x * x;
+        total += RunValue(runs[k]);
+    }
+    int64_t sxw = 0, sww = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const int64_t x = 2 * k - n + 1;
+        const int64_t w = n * int64_t{RunValue(runs[k])} - total;
+        sxw += w * x;
+        sww += w * w;
+    }
+    const double a = (double(sww) - double(sxw) * double(sxw) / double(sxx)) / (double(n) * n * n);
+    const double limit = 0.0707 * d;
+    return limit * limit > a;
+}
+
+int32_t FindNextRunAtSpacing(int32_t after, int32_t target) {
+    int32_t best = -1;
+    int32_t bestDifference = INT_MAX;
+    for (int32_t j = after + 1; j < ColumnRunCount; ++j) {
+        const int32_t v = RunValue(j);
+        const int32_t difference = std::abs(v - target);
+        if (difference < bestDifference) {
+            best = j;
+            bestDifference = difference;
+        }
+        if (v > target + 10)
+            break;
+    }
+    return best;
+}
+
+void ReserveCandidates() {
+    if (ColumnCandidateCount < ColumnCandidateCapacity)
+        return;
+    if (!ArenaResizeArrayOf(ColumnCandidates, ColumnCandidateCapacity,
+                            ColumnCandidateCapacity + kCandidateListStep))
+        FailHeap();
+    ColumnCandidateCapacity += kCandidateListStep;
+}
+
+void AppendCandidate(const StaveCandidate& candidate) {
+    ReserveCandidates();
+    ColumnCandidates[ColumnCandidateCount++] = candidate;
+}
+
+void FindCandidatesAtSpacing(int32_t column, int32_t spacing, int32_t n, bool counting) {
+    const int32_t d = 2 * spacing; // in doubled rows, as the run values
+    int32_t runs[kMaxStaveLines];
+    for (int32_t i = 0; i < ColumnRunCount; ++i) {
+        runs[0] = i;
+        int32_t c = RunValue(i);
+        int32_t found = 1;
+        for (; found < n; ++found) {
+            const int32_t j = FindNextRunAtSpacing(runs[found - 1], c + d);
+            if (j < 0 || std::abs(RunValue(j) - (c + d)) >= (d + 12) / 8)
+                break;
+            runs[found] = j;
+            c = RunValue(j);
+        }
+        if (found < n || !ValidateCandidate(runs, column, n, d))
+            continue;
+        if (counting) {
+            CheckEngineIndex(spacing, kSpacingHistogramSize);
+            ++SpacingHistogram[spacing];
+            continue;
+        }
+        StaveCandidate candidate{};
+        candidate.lineCount = n;
+        candidate.column = column;
+        for (int32_t k = 0; k < n; ++k) {
+            EngineCheck(runs[k] >= 0);
+            candidate.lines[k].top = ColumnRuns[runs[k]].top;
+            candidate.lines[k].end = ColumnRuns[runs[k]].end;
+        }
+        AppendCandidate(candidate);
+    }
+}
+
+void FindColumnCandidates(int32_t column, int32_t n, bool counting) {
+    if (n == 1) {
+        if (!counting)
+            FindCandidatesAtSpacing(column, kSmallestSpacing, 1, false);
+        return;
+    }
+    const int32_t largest = n == 5 ? kLargestFiveLineSpacing : kLargestSpacing;
+    for (int32_t s = kSmallestSpacing; s < largest; ++s) {
+        // The collection pass tries only the spacings that at least 0.4 s sampled candidates
+        // had.
+        if (counting || 10 * SpacingHistogram[s] >= 4 * s)
+            FindCandidatesAtSpacing(column, s, n, counting);
+    }
+}
+
+bool CompareCandidates(const StaveCandidate& a, const StaveCandidate& b) {
+    const int32_t n = a.lineCount - 1;
+    auto key = [n](const StaveCandidate& c) {
+        return std::make_tuple(c.column, c.lines[0].top, c.lines[0].end, c.lines[n].top,
+                               c.lines[n].end);
+    };
+    return key(a) < key(b);
+}
+
+bool CandidatesOverlap(const StaveCandidate& earlier, const StaveCandidate& later) {
+    const int32_t m = static_cast<int32_t>(
+        std::lround(2 * std::max(CandidateSpacing(earlier), CandidateSpacing(later))));
+    const int32_t n = later.lineCount - 1;
+    auto near = [m](const StaveCandidateLine& a, const StaveCandidateLine& b) {
+        return std::abs(a.top - b.top) + std::abs(a.end - b.end) <= m;
+    };
+    return near(later.lines[0], earlier.lines[0]) && near(later.lines[n], earlier.lines[n]);
+}
+
+bool DropOverlappingCandidates() {
+    bool dropped = false;
+    for (int32_t i = 0; i < ColumnCandidateCount; ++i) {
+        const StaveCandidate& c = ColumnCandidates[i];
+        if (c.dropped)
+            continue;
+        // Of two overlapping candidates the later one (lower on the page) stays.
+        for (int32_t p = i - 1; p >= 0; --p) {
+            StaveCandidate& earlier = ColumnCandidates[p];
+            if (earlier.dropped)
+                continue;
+            if (CandidatesOverlap(earlier, c)) {
+                earlier.dropped = 1;
+                dropped = true;
+                break;
+            }
+        }
+    }
+    return dropped;
+}
+
+void DedupeCandidates() {
+    while (DropOverlappingCandidates()) {
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < ColumnCandidateCount; ++i)
+        if (!ColumnCandidates[i].dropped)
+            ColumnCandidates[kept++] = ColumnCandidates[i];
+    ColumnCandidateCount = kept;
+}
+
+void ScanColumnForCandidates(int32_t column, int32_t height, int32_t lo, int32_t hi, int32_t n,
+                             bool counting) {
+    ColumnCandidateCount = 0;
+    CollectColumnRuns(column, height, lo, hi);
+    if (ColumnRunCount == 0)
+        return;
+    FindColumnCandidates(column, n, counting);
+    if (counting)
+        return;
+    std::sort(ColumnCandidates, ColumnCandidates + ColumnCandidateCount, CompareCandidates);
+    DedupeCandidates();
+    for (int32_t i = 0; i < ColumnCandidateCount; ++i)
+        *static_cast<StaveCandidate*>(NewGroupingItem(sizeof(StaveCandidate))) =
+            ColumnCandidates[i];
+}
+
+GridPoint CandidateKey(const GroupNode* group) {
+    return {Candidate(group)->column, Candidate(group)->lines[0].top};
+}
+
+const GroupSearchBox* CandidateSearchBox(GroupSearchBox* out, const GroupNode* group) {
+    const StaveCandidate* a = Candidate(group->tail);
+    *out = {a->column + 1, a->lines[0].top - kCandidateSearchRows, a->column + 2,
+            a->lines[0].top + kCandidateSearchRows};
+    return out;
+}
+
+int32_t CandidateDistance(const GroupNode* group, const GroupNode* other) {
+    const StaveCandidate* a = Candidate(group->tail);
+    const StaveCandidate* b = Candidate(other);
+    if (b->column != a->column + 1)
+        return INT_MAX;
+    const double sa = CandidateSpacing(*a), sb = CandidateSpacing(*b);
+    if (sb > 1.1 * sa || sa > 1.1 * sb)
+        return INT_MAX;
+    // Row differences scaled to a 20-pixel spacing x 1024 / 25.
+    const int32_t f = static_cast<int32_t>(std::lround(32768.0 / (sa + sb)));
+    int32_t largest = 0;
+    for (int32_t k = 0; k < a->lineCount; ++k) {
+        const int32_t d = std::abs(a->lines[k].end - b->lines[k].end) +
+                          std::abs(a->lines[k].top - b->lines[k].top);
+        largest = std::max(largest, f * d);
+    }
+    return largest;
+}
+
+void KeepCandidateData(GroupNode*, GroupNode*) {}
+
+void CollectColumnCandidates(int32_t n) {
+    const int32_t width = PageBits.width, height = PageBits.height;
+    if (!ArenaAllocArray(ColumnRuns, height) ||
+        !ArenaAllocArray(ColumnCandidates, kCandidateListStep))
+        FailHeap();
+    ColumnRunCount = 0;
+    ColumnCandidateCount = 0;
+    ColumnCandidateCapacity = kCandidateListStep;
+    BeginGrouping();
+    std::memset(SpacingHistogram, 0, sizeof SpacingHistogram);
+    // Thin runs: the line thickness within three spreads.
+    const int32_t lo = (PageLineThickness - 3 * PageLineSpread) >> 10;
+    const int32_t hi = (PageLineThickness + 3 * PageLineSpread + 1024) >> 10;
+    for (int32_t c = 0; c < width; c += kHistogramColumnStep)
+        ScanColumnForCandidates(c, height, lo, hi, n, true);
+    for (int32_t c = 0; c < width; ++c)
+        ScanColumnForCandidates(c, height, lo, hi, n, false);
+    ArenaFreeArray(ColumnRuns);
+    ArenaFreeArray(ColumnCandidates);
+    ColumnRunCount = 0;
+    ColumnCandidateCount = 0;
+    ColumnCandidateCapacity = 0;
+}
+
+void GroupStaveCandidates() {
+    BuildGroups(CandidateDistance, CandidateKey, CandidateSearchBox, kCandidateCellWidth,
+                kCandidateCellHeight);
+    MergeGroups(CandidateDistance, KeepCandidateData, CandidateSearchBox, nullptr, kCandidateLimit);
+}
+
+void CollectStaveLines(int32_t n) {
+    CollectColumnCandidates(n);
+    GroupStaveCandidates();
+    FragmentSpacingSum = 20;
+    FragmentSpacingWeight = 1;
+    BuildStaveFragments();
+    MeanLineSpacing = double(FragmentSpacingSum) / FragmentSpacingWeight;
+    GroupStaveFragments();
+}

@@ -1,0 +1,35 @@
+// The storage of the stave search's state (declared in engine/symbols/stave_search_state.h).
+
+#include "engine/symbols/stave_search_state.h"
+
+EngineStave EngineStaves[kEngineStaveCapacity];
+int32_t EngineStaveCount;
+
+int32_t PageSkew;
+int32_t MaxStaveSpace;
+int32_t StaveSearchSkew;
+int32_t PageLineThickness;
+int32_t PageLineSpread;
+int32_t StaveSizeEstimate;
+
+int32_t StaveColumnTrend;
+int32_t TrendFirstColumn;
+int32_t TrendEndColumn;
+
+int32_t ThicknessHistogram[kThicknessHistogramSize];
+double SkewRiseSum;
+double SkewRunSum;
+
+int32_t SpacingHistogram[kSpacingHistogramSize];
+ColumnRun* ColumnRuns;
+int32_t ColumnRunCount;
+StaveCandidate* ColumnCandidates;
+int32_t ColumnCandidateCount;
+int32_t ColumnCandidateCapacity;
+
+StaveFragment* StaveFragments;
+int32_t StaveFragmentCount;
+int32_t FragmentSpacingSum;
+int32_t FragmentSpacingWeight;
+double MeanLineSpacing;
+int32_t* GapLineRows[kMaxStaveLines];
