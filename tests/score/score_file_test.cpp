@@ -445,3 +445,25 @@ TEST_F(ScoreFile, BaseFileNames) {
         EXPECT_EQ(std::u16string(base), c.base);
     }
 }
+
+TEST_F(ScoreFile, VersionOneFilesHaveNoPageBlocks) {
+    StreamVersion = 1;
+    SetScoreStream(0, {0x88, 0x88, 0x90});
+    SetScoreStream(1, {0x80, 0x88, 0x80, 0x88, 0x90});
+    StaffCount = 2;
+    ScorePageCount = 2;
+    ScorePageTable[0] = {5, 300, 1000};
+    std::u16string file = TestPath(u"one.opt");
+    ASSERT_TRUE(WriteScoreFile(file.c_str(), false, kTransferNone, false, false, 0, false));
+    ResetScoreModel();
+    ASSERT_TRUE(ReadScore(file));
+    EXPECT_EQ(StreamVersion, 1);
+    ASSERT_EQ(ScorePageCount, 2);
+    for (int32_t p = 0; p < 2; ++p) {
+        EXPECT_EQ(ScorePageTable[p].folderNumber, -1);
+        EXPECT_EQ(ScorePageTable[p].resolution, 0);
+        EXPECT_EQ(ScorePageTable[p].pageId, -1);
+        EXPECT_EQ(ScorePageKeys[p], -1);
+    }
+    EXPECT_FALSE(UniPathExists(PageDataFilePath(5, true).c_str()));
+}

@@ -127,7 +127,8 @@ Bytes ReadFileBytes(const std::u16string& path) {
 void WriteFileBytes(const std::u16string& path, const Bytes& bytes) {
     FILE* file = UniFopen(path.c_str(), u"wb");
     ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 
