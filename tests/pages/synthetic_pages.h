@@ -43,6 +43,15 @@ inline void FillEllipse(const PageRaster& page, double cx, double cy, double rx,
         }
 }
 
+inline int64_t CountInk(SpriteArea* area) {
+    const PageRaster page = RasterOf(area);
+    int64_t count = 0;
+    for (int32_t y = 0; y < page.height; ++y)
+        for (int32_t x = 0; x < page.width; ++x)
+            count += page.Black(x, y);
+    return count;
+}
+
 // Where the staves of a page lie: top-line y of each stave, and the geometry shared by all.
 struct StaveLayout {
     std::vector<int32_t> tops;
@@ -57,7 +66,7 @@ inline StaveLayout DrawStavePage(SpriteArea* area, int32_t dpi, uint32_t seed = 
     const PageRaster page = RasterOf(area);
     StaveLayout layout;
     layout.space = std::max(dpi * 7 / 100, 6);
-    layout.thickness = std::max(dpi / 150, 1);
+    layout.thickness = std::max(dpi / 150, 2);
     layout.left = dpi * 6 / 10;
     layout.right = page.width - dpi * 6 / 10;
     uint32_t state = seed;
