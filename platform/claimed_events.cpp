@@ -60,7 +60,7 @@ int32_t ReleaseClaimedEvent(EventWindow window, int32_t key, ClaimedEventCallbac
     return 0;
 }
 
-void RunClaimedEvents(EventWindow window, EventWindow mouseWindow) {
+void DispatchClaimedEvents(EventWindow window, EventWindow mouseWindow) {
     // Callbacks may claim or release entries (hover tracking releases itself on leaving), so
     // the table is walked by the timer id of each entry called rather than by position alone.
     int32_t i = 0;

@@ -48,7 +48,7 @@ int32_t ClaimEvent(EventWindow window, ClaimedEventCallback callback);
 int32_t ReleaseClaimedEvent(EventWindow window, int32_t key, ClaimedEventCallback callback);
 // The window procedures' dispatch on a timer of window: calls every due entry in table order.
 // An entry released by a callback is not called afterwards.
-void RunClaimedEvents(EventWindow window, EventWindow mouseWindow);
+void DispatchClaimedEvents(EventWindow window, EventWindow mouseWindow);
 // The id the next claim takes.
 int32_t NextClaimedEventTimerId();
 

@@ -1,21 +1,26 @@
 #include <windows.h>
-#include <commctrl.h>
 
+#include "platform/drag_capture.h"
 #include "platform/ui_services.h"
+#include "platform/win32/progress_window_win32.h"
 #include "platform/win32/ui_services_win32.h"
+#include "platform/win32/window_globals.h"
 
 namespace {
 
-HWND frameWindow = nullptr;
-HWND progressWindow = nullptr;
-HWND progressBar = nullptr;
-
-const WCHAR* Wide(const char16_t* text) { return reinterpret_cast<const WCHAR*>(text); }
+const WCHAR* Wide(const char16_t* text) {
+    return reinterpret_cast<const WCHAR*>(text);
+}
 
 } // namespace
 
-void UiSetFrameWindow(HWND frame) { frameWindow = frame; }
-HWND UiFrameWindow() { return frameWindow; }
+// The frame is the window layer's MainFrame, so both roads name the same window.
+void UiSetFrameWindow(HWND frame) {
+    MainFrame = frame;
+}
+HWND UiFrameWindow() {
+    return MainFrame;
+}
 
 int32_t UiLoadString(int32_t stringId, char16_t* buffer, int32_t capacity) {
     if (buffer == nullptr || capacity <= 0)
@@ -27,51 +32,29 @@ int32_t UiLoadString(int32_t stringId, char16_t* buffer, int32_t capacity) {
 }
 
 int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t style) {
-    // A box never leaves a captured mouse behind: the view would keep dragging after it.
-    ReleaseCapture();
-    return MessageBoxW(frameWindow, Wide(text), Wide(caption), style);
+    // A box never leaves a drag behind: the view would keep dragging after it.
+    CancelDragForMessageBox();
+    return MessageBoxW(MainFrame, Wide(text), Wide(caption), style);
 }
 
-void UiShowProgress(const char16_t* text, bool, bool) {
-    if (progressWindow == nullptr) {
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_PROGRESS_CLASS};
-        InitCommonControlsEx(&controls);
-        progressWindow = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", Wide(text),
-                                         WS_POPUP | WS_CAPTION | WS_VISIBLE, CW_USEDEFAULT,
-                                         CW_USEDEFAULT, 360, 90, frameWindow, nullptr,
-                                         GetModuleHandleW(nullptr), nullptr);
-        if (progressWindow == nullptr)
-            return;
-        progressBar = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 10, 20,
-                                      330, 18, progressWindow, nullptr, GetModuleHandleW(nullptr),
-                                      nullptr);
-        SendMessageW(progressBar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-    }
-    SetWindowTextW(progressWindow, Wide(text));
-    ShowWindow(progressWindow, SW_SHOWNOACTIVATE);
-    UpdateWindow(progressWindow);
+void UiShowProgress(const char16_t* text, bool withFileName, bool showEscLine) {
+    ShowProgressWindow(Wide(text), withFileName, showEscLine);
 }
 
 void UiSetProgress(int32_t percent) {
-    if (progressWindow == nullptr || !IsWindowVisible(progressWindow))
-        return;
-    SendMessageW(progressBar, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-    UpdateWindow(progressWindow);
+    SetProgressPosition(percent);
 }
 
 void UiHideProgress() {
-    if (progressWindow == nullptr)
-        return;
-    DestroyWindow(progressWindow);
-    progressWindow = nullptr;
-    progressBar = nullptr;
-    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+    HideProgressWindow();
 }
 
 bool UiPostFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (frameWindow == nullptr)
+    if (MainFrame == nullptr)
         return false;
-    return PostMessageW(frameWindow, message, wParam, lParam) != FALSE;
+    return PostMessageW(MainFrame, message, wParam, lParam) != FALSE;
 }
 
-uint32_t UiMilliseconds() { return GetTickCount(); }
+uint32_t UiMilliseconds() {
+    return GetTickCount();
+}

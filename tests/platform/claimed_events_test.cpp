@@ -91,7 +91,7 @@ TEST_F(ClaimedEventsTest, DispatchCallsDueEntriesInTableOrder) {
     int32_t a = ClaimedEvents[0].timerId;
     int32_t any = ClaimedEvents[2].timerId;
 
-    RunClaimedEvents(0x1000, 0x3000);
+    DispatchClaimedEvents(0x1000, 0x3000);
     EXPECT_EQ(calls, (std::vector<int32_t>{a, any}));
     EXPECT_EQ(lastMouseWindow, 0x3000u);
 }
@@ -101,7 +101,7 @@ TEST_F(ClaimedEventsTest, EntryReleasedDuringDispatchLetsTheNextRun) {
     ClaimEvent(0x1000, RecordB);
     int32_t self = ClaimedEvents[0].timerId;
     int32_t b = ClaimedEvents[1].timerId;
-    RunClaimedEvents(0x1000, 0);
+    DispatchClaimedEvents(0x1000, 0);
     EXPECT_EQ(calls, (std::vector<int32_t>{self, b}));
     EXPECT_EQ(ClaimedEventCount, 1);
 }
