@@ -1,0 +1,753 @@
+// The reader of the page result's keyword text.
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/engine_fault.h"
+#include "engine/core/text_tokens.h"
+#include "engine/result/result_builder.h"
+#include "engine/result/result_lists.h"
+#include "engine/result/result_names.h"
+#include "engine/result/result_records.h"
+#include "engine/result/result_text.h"
+
+namespace {
+
+constexpr ErrorToken kTokenRead = "Xmsread";
+constexpr ErrorToken kTokenNoToken = "Xmstoken";
+constexpr ErrorToken kTokenNoQuote = "Xmsnodq";
+constexpr ErrorToken kTokenSyntax = "Xmssyntax";
+constexpr ErrorToken kTokenListSyntax = "Xmsarrsyn";
+constexpr ErrorToken kTokenMemory = "Xmsrdmem";
+constexpr ErrorToken kTokenVersion = "Xmsversion";
+constexpr ErrorToken kTokenStavePoint = "Xmsstavept";
+constexpr ErrorToken kTokenImagePoint = "Xmsimagept";
+
+// Tokens are words of at most this many characters; a longer word reads as several tokens.
+constexpr int32_t kTokenChars = 32;
+// Points and fractions hold 16-bit parts.
+constexpr int32_t kPartLimit = 32767;
+
+#define RETURN_IF_ERROR(expression)                                                                \
+    do {                                                                                           \
+        if (ErrorToken error_ = (expression))                                                      \
+            return error_;                                                                         \
+    } while (0)
+
+using Token = char[kTokenChars + 1];
+
+bool Is(const char* token, const char* word) {
+    return std::strcmp(token, word) == 0;
+}
+
+// The leading decimal number of a text, as the C library converts it (0 when there is none),
+// held to the int32 range.
+int32_t DecimalValue(const char* text) {
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// Two numbers of a token separated by a comma or a slash. A missing separator, nothing after
+// it or a number outside the 16-bit range is an engine fault.
+void SplitPair(const char* token, char separator, int32_t* first, int32_t* second) {
+    const char* split = std::strchr(token, separator);
+    EngineCheck(split != nullptr && split[1] != 0);
+    *first = DecimalValue(token);
+    *second = DecimalValue(split + 1);
+    EngineCheck(*first >= -kPartLimit && *first <= kPartLimit);
+    EngineCheck(*second >= -kPartLimit && *second <= kPartLimit);
+}
+
+// The bar as the text gives it, before its entries are put together.
+struct StagedBar {
+    ResultList<ResultClef> clefs;
+    ResultList<ResultKeySignature> keysigs;
+    int32_t hasTimesig;
+    ResultTimeSignature timesig;
+    ResultList<ResultChord> chords;
+    int32_t hasBarline;
+    ResultBarline barline;
+};
+
+void FreeStagedBars(ResultList<StagedBar>& bars) {
+    for (int32_t i = 0; i < bars.count; ++i) {
+        FreeResultList(bars.items[i].clefs);
+        FreeResultList(bars.items[i].keysigs);
+        FreeResultList(bars.items[i].chords);
+    }
+    FreeResultList(bars);
+}
+
+void FreeStaveBars(ResultStave* stave) {
+    for (int32_t b = 0; b < stave->bars.count; ++b)
+        FreeResultList(stave->bars.items[b]);
+    FreeResultList(stave->bars);
+}
+
+void FreeLyricLines(ResultStave* stave) {
+    for (int32_t l = 0; l < stave->lyriclines.count; ++l)
+        FreeResultList(stave->lyriclines.items[l].elements);
+    FreeResultList(stave->lyriclines);
+}
+
+class ResultTextReader {
+public:
+    ResultTextReader(FILE* input, ResultTextHeader* header) : input_(input), header_(header) {}
+
+    ErrorToken ReadDocument(PageResultRecord* result) {
+        *header_ = {};
+        Token keyword;
+        for (;;) {
+            RETURN_IF_ERROR(ReadToken(keyword));
+            if (Is(keyword, "version")) {
+                RETURN_IF_ERROR(ReadInteger(&header_->version));
+                if (header_->version > kResultTextVersion)
+                    return kTokenVersion;
+            } else if (Is(keyword, "characterencoding")) {
+                RETURN_IF_ERROR(ReadName(CharacterEncodingNames, &header_->characterencoding));
+            } else if (Is(keyword, "pageresult")) {
+                *result = InitPageResultRecord();
+                return ReadRecord([&](const char* k) { return ReadPageResultField(result, k); });
+            } else {
+                RETURN_IF_ERROR(SkipValue(keyword));
+            }
+        }
+    }
+
+private:
+    // ---- values -------------------------------------------------------------------------
+
+    ErrorToken EndOfInput() const { return std::ferror(input_) ? kTokenRead : kTokenNoToken; }
+
+    ErrorToken ReadToken(Token token) {
+        int c = std::getc(input_);
+        while (c != EOF && IsSpace(c))
+            c = std::getc(input_);
+        if (c == EOF)
+            return EndOfInput();
+        int32_t length = 0;
+        while (c != EOF && !IsSpace(c) && length < kTokenChars) {
+            token[length++] = static_cast<char>(c);
+            c = std::getc(input_);
+        }
+        if (c != EOF)
+            std::ungetc(c, input_); // the white space, or the start of the next piece
+        token[length] = 0;
+        return std::ferror(input_) ? kTokenRead : nullptr;
+    }
+
+    ErrorToken Expect(const char* word, ErrorToken otherwise) {
+        Token token;
+        RETURN_IF_ERROR(ReadToken(token));
+        return Is(token, word) ? nullptr : otherwise;
+    }
+
+    ErrorToken ReadInteger(int32_t* value) {
+        Token token;
+        RETURN_IF_ERROR(ReadToken(token));
+        *value = DecimalValue(token);
+        return nullptr;
+    }
+
+    ErrorToken ReadName(const ResultNameTable& table, int32_t* value) {
+        Token token;
+        RETURN_IF_ERROR(ReadToken(token));
+        *value = LookupResultName(table, token);
+        return nullptr;
+    }
+
+    ErrorToken ReadBoolean(int32_t* value) { return ReadName(BooleanNames, value); }
+
+    ErrorToken ReadFlag(uint8_t* flag) {
+        int32_t value = 0;
+        RETURN_IF_ERROR(ReadBoolean(&value));
+        *flag = static_cast<uint8_t>(value);
+        return nullptr;
+    }
+
+    ErrorToken ReadPoint(ResultPoint* point) {
+        Token token;
+        RETURN_IF_ERROR(ReadToken(token));
+        SplitPair(token, ',', &point->row, &point->column);
+        return nullptr;
+    }
+
+    ErrorToken ReadStavePoint(ResultPoint* point) {
+        RETURN_IF_ERROR(ReadPoint(point));
+        return point->column >= 0 ? nullptr : kTokenStavePoint;
+    }
+
+    ErrorToken ReadImagePoint(ResultPoint* point) {
+        RETURN_IF_ERROR(ReadPoint(point));
+        return point->row >= 0 && point->column >= 0 ? nullptr : kTokenImagePoint;
+    }
+
+    ErrorToken ReadFraction(Fraction* fraction) {
+        Token token;
+        RETURN_IF_ERROR(ReadToken(token));
+        int32_t numerator = 0;
+        int32_t denominator = 0;
+        SplitPair(token, '/', &numerator, &denominator);
+        *fraction = static_cast<Fraction>((static_cast<uint32_t>(denominator & 0xFFFF) << 16) |
+                                          static_cast<uint32_t>(numerator & 0xFFFF));
+        return nullptr;
+    }
+
+    // A quoted string: optional spaces, a double quote, the text with "" for one quote, a
+    // closing quote. The text is cut to size - 1 characters; the rest up to the closing quote is
+    // read and dropped. A null destination skips the string.
+    ErrorToken ReadString(char* destination, int32_t size) {
+        int c = std::getc(input_);
+        while (c == ' ')
+            c = std::getc(input_);
+        if (c == EOF)
+            return EndOfInput();
+        if (c != '"')
+            return kTokenNoQuote;
+        int32_t length = 0;
+        for (;;) {
+            c = std::getc(input_);
+            if (c == EOF)
+                return EndOfInput(); // no closing quote before the end
+            if (c == '"') {
+                const int next = std::getc(input_);
+                if (next != '"') {
+                    if (next != EOF)
+                        std::ungetc(next, input_);
+                    break;
+                }
+            }
+            if (destination != nullptr && length < size - 1)
+                destination[length++] = static_cast<char>(c);
+        }
+        if (destination != nullptr)
+            destination[length] = 0;
+        return nullptr;
+    }
+
+    // Skips the value of an unknown keyword: a string for a keyword ending in "$", else one
+    // token, and when that token opens a block, every keyword and value up to its closing brace.
+    ErrorToken SkipValue(const char* keyword) {
+        int32_t depth = 0;
+        const char* current = keyword;
+        Token token;
+        for (;;) {
+            const size_t length = std::strlen(current);
+            if (length > 0 && current[length - 1] == '$') {
+                RETURN_IF_ERROR(ReadString(nullptr, 0));
+            } else {
+                RETURN_IF_ERROR(ReadToken(token));
+                if (Is(token, "{"))
+                    ++depth;
+            }
+            // Inside a block the next token is a keyword, or the block's closing brace.
+            for (;;) {
+                if (depth == 0)
+                    return nullptr;
+                RETURN_IF_ERROR(ReadToken(token));
+                if (!Is(token, "}"))
+                    break;
+                --depth;
+            }
+            current = token;
+        }
+    }
+
+    // ---- records and lists --------------------------------------------------------------
+
+    template <class Handler> ErrorToken ReadRecord(Handler handle) {
+        RETURN_IF_ERROR(Expect("{", kTokenSyntax));
+        Token keyword;
+        for (;;) {
+            RETURN_IF_ERROR(ReadToken(keyword));
+            if (Is(keyword, "}"))
+                return nullptr;
+            RETURN_IF_ERROR(handle(keyword));
+        }
+    }
+
+    ErrorToken ReadListCount(int32_t* count) {
+        RETURN_IF_ERROR(Expect("{", kTokenSyntax));
+        RETURN_IF_ERROR(Expect("nof", kTokenSyntax));
+        RETURN_IF_ERROR(ReadInteger(count));
+        return *count >= 1 ? nullptr : kTokenSyntax;
+    }
+
+    // Reads the elements of a list whose count is read and whose records exist: each element
+    // keyword must be the expected one, each record starts from its defaults.
+    template <class T, class Init, class Handler>
+    ErrorToken ReadElements(T* items, int32_t count, const char* element, Init init,
+                            Handler handle) {
+        Token token;
+        for (int32_t i = 0; i < count; ++i) {
+            RETURN_IF_ERROR(ReadToken(token));
+            if (!Is(token, element))
+                return kTokenListSyntax;
+            items[i] = init();
+            RETURN_IF_ERROR(ReadRecord([&](const char* k) { return handle(&items[i], k); }));
+        }
+        return Expect("}", kTokenListSyntax);
+    }
+
+    // A list into an empty list field. The count is kept as soon as the array exists, so that
+    // whatever was read before an error is released with the result.
+    template <class List, class Init, class Handler>
+    ErrorToken ReadList(List& list, const char* element, Init init, Handler handle) {
+        int32_t count = 0;
+        RETURN_IF_ERROR(ReadListCount(&count));
+        if (ArenaAllocArray(list.items, count) == 0)
+            return kTokenMemory;
+        list.count = count;
+        if constexpr (requires { list.capacity; })
+            list.capacity = count;
+        return ReadElements(list.items, count, element, init, handle);
+    }
+
+    template <class T> static T Zeroed() { return T{}; }
+
+    // ---- keywords of each record ----------------------------------------------------------
+
+    ErrorToken ReadPageResultField(PageResultRecord* r, const char* k) {
+        if (Is(k, "title$"))
+            return ReadString(r->title, kResultTitleBytes);
+        if (Is(k, "unitsperstavespacing")) {
+            int32_t ignored = 0;
+            return ReadInteger(&ignored);
+        }
+        if (Is(k, "pages")) {
+            FreeAllPages(r);
+            return ReadList(r->pages, "page", Zeroed<ResultPage>,
+                            [&](ResultPage* p, const char* f) { return ReadPageField(p, f); });
+        }
+        if (Is(k, "preedit"))
+            return ReadBoolean(&r->preedit);
+        if (Is(k, "midivelocity"))
+            return ReadInteger(&r->midivelocity);
+        if (Is(k, "miditempo"))
+            return ReadInteger(&r->miditempo);
+        if (Is(k, "midirepeats"))
+            return ReadBoolean(&r->midirepeats);
+        if (Is(k, "midilyrics"))
+            return ReadBoolean(&r->midilyrics);
+        return SkipValue(k);
+    }
+
+    static void FreeAllPages(PageResultRecord* r) {
+        for (int32_t p = 0; p < r->pages.count; ++p)
+            FreeResultPage(&r->pages.items[p]);
+        FreeResultList(r->pages);
+    }
+
+    ErrorToken ReadPageField(ResultPage* p, const char* k) {
+        int32_t* integers[] = {&p->width,     &p->height,    &p->origwidth, &p->origheight,
+                               &p->skewangle, &p->rowoffset, &p->coloffset, &p->spacing};
+        const char* names[] = {"width",     "height",    "origwidth", "origheight",
+                               "skewangle", "rowoffset", "coloffset", "spacing"};
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (Is(k, names[i]))
+                return ReadInteger(integers[i]);
+        if (Is(k, "imagefpath$"))
+            return ReadString(p->imagefpath, kResultImagePathBytes);
+        if (Is(k, "systems")) {
+            for (int32_t s = 0; s < p->systems.count; ++s)
+                FreeResultSystem(&p->systems.items[s]);
+            FreeResultList(p->systems);
+            return ReadList(p->systems, "system", Zeroed<ResultSystem>,
+                            [&](ResultSystem* s, const char* f) { return ReadSystemField(s, f); });
+        }
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadSystemField(ResultSystem* s, const char* k) {
+        if (Is(k, "top"))
+            return ReadInteger(&s->top);
+        if (Is(k, "left"))
+            return ReadInteger(&s->left);
+        if (Is(k, "width"))
+            return ReadInteger(&s->width);
+        if (Is(k, "height"))
+            return ReadInteger(&s->height);
+        if (Is(k, "staves")) {
+            for (int32_t j = 0; j < s->staves.count; ++j)
+                FreeResultStave(&s->staves.items[j]);
+            FreeResultList(s->staves);
+            return ReadList(s->staves, "stave", InitResultStave,
+                            [&](ResultStave* v, const char* f) { return ReadStaveField(v, f); });
+        }
+        if (Is(k, "slurs")) {
+            FreeResultList(s->slurs);
+            return ReadList(s->slurs, "slur", InitResultSlur,
+                            [&](ResultSlur* v, const char* f) { return ReadSlurField(v, f); });
+        }
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadSlurField(ResultSlur* s, const char* k) {
+        if (Is(k, "leftpt"))
+            return ReadPoint(&s->leftpt);
+        if (Is(k, "rightpt"))
+            return ReadPoint(&s->rightpt);
+        if (Is(k, "radius"))
+            return ReadInteger(&s->radius);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadStaveField(ResultStave* s, const char* k) {
+        if (Is(k, "top"))
+            return ReadInteger(&s->top);
+        if (Is(k, "left"))
+            return ReadInteger(&s->left);
+        if (Is(k, "width"))
+            return ReadInteger(&s->width);
+        if (Is(k, "size"))
+            return ReadInteger(&s->size);
+        if (Is(k, "voicessplit"))
+            return ReadBoolean(&s->voicessplit);
+        if (Is(k, "joinedtobelow"))
+            return ReadBoolean(&s->joinedtobelow);
+        if (Is(k, "stavelink"))
+            return ReadInteger(&s->stavelink);
+        if (Is(k, "invented"))
+            return ReadBoolean(&s->invented);
+        if (Is(k, "bars")) {
+            FreeStaveBars(s);
+            return ReadBars(s);
+        }
+        if (Is(k, "lyriclines")) {
+            FreeLyricLines(s);
+            return ReadList(
+                s->lyriclines, "lyricline", InitResultLyricLine,
+                [&](ResultLyricLine* l, const char* f) { return ReadLyricLineField(l, f); });
+        }
+        if (Is(k, "texts")) {
+            FreeResultList(s->texts);
+            return ReadList(s->texts, "text", InitResultText,
+                            [&](ResultText* t, const char* f) { return ReadTextField(t, f); });
+        }
+        if (Is(k, "dynamics")) {
+            FreeResultList(s->dynamics);
+            return ReadList(s->dynamics, "dynamic", Zeroed<ResultDynamic>,
+                            [&](ResultDynamic* d, const char* f) {
+                                return ReadMarkField(d, f, DynamicTypeNames);
+                            });
+        }
+        if (Is(k, "flowcontrols")) {
+            FreeResultList(s->flowcontrols);
+            return ReadList(s->flowcontrols, "flowcontrol", Zeroed<ResultFlowControl>,
+                            [&](ResultFlowControl* d, const char* f) {
+                                return ReadMarkField(d, f, FlowControlTypeNames);
+                            });
+        }
+        if (Is(k, "floatingsymbols")) {
+            FreeResultList(s->floatingsymbols);
+            return ReadList(s->floatingsymbols, "floatingsymbol", Zeroed<ResultFloatingSymbol>,
+                            [&](ResultFloatingSymbol* v, const char* f) {
+                                return ReadFloatingSymbolField(v, f);
+                            });
+        }
+        return SkipValue(k);
+    }
+
+    // Bars are read into staged records and put together once the list is complete: clefs, key
+    // signatures, the time signature when given, chords, and always a closing barline.
+    ErrorToken ReadBars(ResultStave* s) {
+        ResultList<StagedBar> staged{};
+        ErrorToken error =
+            ReadList(staged, "bar", Zeroed<StagedBar>,
+                     [&](StagedBar* b, const char* f) { return ReadBarField(b, f); });
+        if (error == nullptr)
+            error = AssembleBars(s, staged);
+        FreeStagedBars(staged);
+        return error;
+    }
+
+    static ErrorToken AssembleBars(ResultStave* s, const ResultList<StagedBar>& staged) {
+        if (ArenaAllocArray(s->bars.items, staged.count) == 0)
+            return kTokenMemory;
+        s->bars.count = staged.count;
+        s->bars.capacity = staged.count;
+        for (int32_t i = 0; i < staged.count; ++i) {
+            const StagedBar& from = staged.items[i];
+            ResultBar& bar = s->bars.items[i];
+            const int32_t entries =
+                from.clefs.count + from.keysigs.count + from.hasTimesig + from.chords.count + 1;
+            if (ArenaAllocArray(bar.items, entries) == 0)
+                return kTokenMemory;
+            bar.capacity = entries;
+            auto append = [&bar](int32_t kind) -> ResultBarEntry& {
+                ResultBarEntry& entry = bar.items[bar.count++];
+                entry.kind = kind;
+                return entry;
+            };
+            for (int32_t j = 0; j < from.clefs.count; ++j)
+                append(kEntryClef).clef = from.clefs.items[j];
+            for (int32_t j = 0; j < from.keysigs.count; ++j)
+                append(kEntryKeySignature).keysig = from.keysigs.items[j];
+            if (from.hasTimesig)
+                append(kEntryTimeSignature).timesig = from.timesig;
+            for (int32_t j = 0; j < from.chords.count; ++j)
+                append(kEntryChord).chord = from.chords.items[j];
+            // A bar always closes: without a barline in the text, a plain one, not invented.
+            append(kEntryBarline).barline = from.hasBarline ? from.barline : ResultBarline{};
+        }
+        return nullptr;
+    }
+
+    ErrorToken ReadBarField(StagedBar* b, const char* k) {
+        if (Is(k, "clefs")) {
+            FreeResultList(b->clefs);
+            return ReadList(b->clefs, "clef", DefaultClef,
+                            [&](ResultClef* c, const char* f) { return ReadClefField(c, f); });
+        }
+        if (Is(k, "keysigs")) {
+            FreeResultList(b->keysigs);
+            return ReadList(
+                b->keysigs, "keysig", Zeroed<ResultKeySignature>,
+                [&](ResultKeySignature* c, const char* f) { return ReadKeyField(c, f); });
+        }
+        if (Is(k, "timesig")) {
+            b->hasTimesig = 1; // even when the record fails
+            b->timesig = {};
+            return ReadRecord([&](const char* f) { return ReadTimeField(&b->timesig, f); });
+        }
+        if (Is(k, "chords")) {
+            FreeResultList(b->chords);
+            return ReadList(b->chords, "chord", InitResultChord,
+                            [&](ResultChord* c, const char* f) { return ReadChordField(c, f); });
+        }
+        if (Is(k, "barline")) {
+            b->hasBarline = 1;
+            b->barline = {};
+            return ReadRecord([&](const char* f) { return ReadBarlineField(&b->barline, f); });
+        }
+        return SkipValue(k);
+    }
+
+    static ResultClef DefaultClef() {
+        ResultClef clef{};
+        clef.shape = kClefTreble;
+        clef.pitchposn = 2;
+        return clef;
+    }
+
+    ErrorToken ReadClefField(ResultClef* c, const char* k) {
+        if (Is(k, "shape"))
+            return ReadName(ClefShapeNames, &c->shape);
+        if (Is(k, "centre"))
+            return ReadStavePoint(&c->centre);
+        if (Is(k, "timeslice"))
+            return ReadFraction(&c->timeslice);
+        if (Is(k, "pitchposn"))
+            return ReadInteger(&c->pitchposn);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadKeyField(ResultKeySignature* c, const char* k) {
+        if (Is(k, "key"))
+            return ReadInteger(&c->key);
+        if (Is(k, "centre"))
+            return ReadStavePoint(&c->centre);
+        if (Is(k, "timeslice"))
+            return ReadFraction(&c->timeslice);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadTimeField(ResultTimeSignature* t, const char* k) {
+        if (Is(k, "showasalpha"))
+            return ReadBoolean(&t->showasalpha);
+        if (Is(k, "top"))
+            return ReadInteger(&t->top);
+        if (Is(k, "bottom"))
+            return ReadInteger(&t->bottom);
+        if (Is(k, "centre"))
+            return ReadStavePoint(&t->centre);
+        if (Is(k, "timeslice"))
+            return ReadFraction(&t->timeslice);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadBarlineField(ResultBarline* b, const char* k) {
+        if (Is(k, "type"))
+            return ReadName(BarlineTypeNames, &b->type);
+        if (Is(k, "origcentre"))
+            return ReadImagePoint(&b->origcentre);
+        if (Is(k, "leftlinex"))
+            return ReadInteger(&b->leftlinex);
+        if (Is(k, "rightlinex"))
+            return ReadInteger(&b->rightlinex);
+        if (Is(k, "timeslice"))
+            return ReadFraction(&b->timeslice);
+        if (Is(k, "invented"))
+            return ReadBoolean(&b->invented);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadChordField(ResultChord* c, const char* k) {
+        struct Flag {
+            const char* name;
+            uint8_t ResultChord::*field;
+        };
+        static constexpr Flag kFlags[] = {
+            {"accent", &ResultChord::accent},        {"staccato", &ResultChord::staccato},
+            {"marcato", &ResultChord::marcato},      {"staccatissimo", &ResultChord::staccatissimo},
+            {"tenuto", &ResultChord::tenuto},        {"pause", &ResultChord::pause},
+            {"upbow", &ResultChord::upbow},          {"downbow", &ResultChord::downbow},
+            {"trill", &ResultChord::trill},          {"mordent", &ResultChord::mordent},
+            {"invmordent", &ResultChord::invmordent}};
+        for (const Flag& flag : kFlags)
+            if (Is(k, flag.name))
+                return ReadFlag(&(c->*flag.field));
+        if (Is(k, "virtualstem"))
+            return ReadBoolean(&c->virtualstem);
+        if (Is(k, "stemup"))
+            return ReadBoolean(&c->stemup);
+        if (Is(k, "stemslash"))
+            return ReadBoolean(&c->stemslash);
+        if (Is(k, "tuplettransform"))
+            return ReadFraction(&c->tuplettransform);
+        if (Is(k, "tupletID"))
+            return ReadInteger(&c->tupletID);
+        if (Is(k, "nofmmrestbars"))
+            return ReadInteger(&c->nofmmrestbars);
+        if (Is(k, "naugdots"))
+            return ReadInteger(&c->naugdots);
+        if (Is(k, "nflags"))
+            return ReadInteger(&c->nflags);
+        if (Is(k, "flagposn"))
+            return ReadStavePoint(&c->flagposn);
+        if (Is(k, "headend"))
+            return ReadInteger(&c->headend);
+        if (Is(k, "beam")) {
+            c->beam = {};
+            return ReadRecord([&](const char* f) { return ReadBeamField(&c->beam, f); });
+        }
+        if (Is(k, "notes"))
+            return ReadNotes(c);
+        return SkipValue(k);
+    }
+
+    // The chord's inline notes: read like a list, at most kMaxChordNotes of them.
+    ErrorToken ReadNotes(ResultChord* c) {
+        int32_t count = 0;
+        RETURN_IF_ERROR(ReadListCount(&count));
+        if (count > kMaxChordNotes)
+            return kTokenSyntax;
+        c->noteCount = count;
+        return ReadElements(c->notes, count, "note", Zeroed<ResultNote>,
+                            [&](ResultNote* n, const char* f) { return ReadNoteField(n, f); });
+    }
+
+    ErrorToken ReadBeamField(ResultBeam* b, const char* k) {
+        if (Is(k, "id"))
+            return ReadInteger(&b->id);
+        if (Is(k, "nofnodes"))
+            return ReadInteger(&b->nofnodes);
+        if (Is(k, "nofleft"))
+            return ReadInteger(&b->nofleft);
+        if (Is(k, "nofright"))
+            return ReadInteger(&b->nofright);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadNoteField(ResultNote* n, const char* k) {
+        if (Is(k, "staveoffset"))
+            return ReadInteger(&n->staveoffset);
+        if (Is(k, "p"))
+            return ReadInteger(&n->p);
+        if (Is(k, "accid"))
+            return ReadName(AccidentalNames, &n->accid);
+        if (Is(k, "accid_dc"))
+            return ReadInteger(&n->accid_dc);
+        if (Is(k, "shape"))
+            return ReadName(NoteShapeNames, &n->shape);
+        if (Is(k, "normalside"))
+            return ReadBoolean(&n->normalside);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadLyricLineField(ResultLyricLine* l, const char* k) {
+        if (Is(k, "abot"))
+            return ReadInteger(&l->abot);
+        if (Is(k, "height")) {
+            RETURN_IF_ERROR(ReadInteger(&l->height));
+            if (header_->version < kLyricHeightVersion)
+                l->height = kOldLyricLineHeight;
+            return nullptr;
+        }
+        if (Is(k, "style"))
+            return ReadInteger(&l->style);
+        if (Is(k, "elements")) {
+            FreeResultList(l->elements);
+            return ReadList(
+                l->elements, "lyricelement", Zeroed<ResultLyricElement>,
+                [&](ResultLyricElement* e, const char* f) { return ReadLyricElementField(e, f); });
+        }
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadLyricElementField(ResultLyricElement* e, const char* k) {
+        if (Is(k, "extender"))
+            return ReadBoolean(&e->extender);
+        if (Is(k, "c0"))
+            return ReadInteger(&e->c0);
+        if (Is(k, "c1"))
+            return ReadInteger(&e->c1);
+        if (Is(k, "text$"))
+            return ReadString(e->text, kLyricTextBytes);
+        if (Is(k, "midc"))
+            return ReadInteger(&e->midc);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadTextField(ResultText* t, const char* k) {
+        int32_t* integers[] = {&t->abot, &t->c0, &t->c1, &t->height, &t->style, &t->type};
+        const char* names[] = {"abot", "c0", "c1", "height", "style", "type"};
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (Is(k, names[i]))
+                return ReadInteger(integers[i]);
+        if (Is(k, "text$"))
+            return ReadString(t->text, kResultTextBytes);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadMarkField(ResultMark* m, const char* k, const ResultNameTable& types) {
+        if (Is(k, "type"))
+            return ReadName(types, &m->type);
+        int32_t* integers[] = {&m->r, &m->c, &m->c0, &m->c1};
+        const char* names[] = {"r", "c", "c0", "c1"};
+        for (size_t i = 0; i < std::size(names); ++i)
+            if (Is(k, names[i]))
+                return ReadInteger(integers[i]);
+        return SkipValue(k);
+    }
+
+    ErrorToken ReadFloatingSymbolField(ResultFloatingSymbol* s, const char* k) {
+        if (Is(k, "type"))
+            return ReadName(FloatingSymbolTypeNames, &s->type);
+        if (Is(k, "r"))
+            return ReadInteger(&s->r);
+        if (Is(k, "c"))
+            return ReadInteger(&s->c);
+        return SkipValue(k);
+    }
+
+    FILE* input_;
+    ResultTextHeader* header_;
+};
+
+} // namespace
+
+ErrorToken ReadPageResultText(FILE* input, ResultTextHeader* header, PageResultRecord* result) {
+    ErrorToken error = nullptr;
+    const ErrorToken fault = RunEngineStage([&] {
+        ResultTextReader reader(input, header);
+        error = reader.ReadDocument(result);
+    });
+    return fault != nullptr ? fault : error;
+}
