@@ -1,0 +1,100 @@
+// Writes the data files of the resource folder that are computed rather than authored:
+// "otable" (the contour walk table of the blob scan), "TextChrs" (no text-character definitions
+// yet), and well-formed, empty shape-classifier files "Xxxdata" and "Notation" (the classifier's
+// content comes from training material that the recognition data work adds).
+// Usage: make_data_files OUTPUT_FOLDER
+
+#include "recognition/driver/symbol_data.h"
+#include "recognition/driver/symbol_data_encoding.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Contour walk. The walk steps over white pixels around a blob, keeping the ink on one side,
+// and its state is the direction of its last step: 0 left, 1 up-left, 2 up, 3 up-right,
+// 4 right, 5 down-right, 6 down, 7 down-left (y grows downwards), so the directions run
+// clockwise. A neighbour code has bit 0 for (x+1, y), then clockwise from there: bit 1
+// (x+1, y+1), bit 2 (x, y+1), bit 3 (x-1, y+1), bit 4 (x-1, y), bit 5 (x-1, y-1), bit 6 (x, y-1),
+// bit 7 (x+1, y-1); a set bit is ink. A move code has bit 0 right, bit 1 down, bit 2 left, bit 3
+// up.
+constexpr uint8_t kMoveOfDirection[8] = {4, 12, 8, 9, 1, 3, 2, 6};
+
+bool InkAt(int code, int direction) {
+    return (code >> ((direction + 4) & 7)) & 1;
+}
+
+// Moore tracing over the white pixels: the last step left an ink pixel behind it (two
+// directions back after a straight step, three after a diagonal one); turning clockwise from
+// there, the first white neighbour that follows an ink neighbour is the next step. A diagonal
+// step between two ink pixels would slip through an 8-connected blob, so it is not taken.
+uint8_t MoveCode(int state, int code) {
+    const int backtrack = state - ((state & 1) != 0 ? 3 : 2);
+    for (int turn = 1; turn <= 8; ++turn) {
+        const int direction = (backtrack + turn) & 7;
+        if (InkAt(code, direction) || !InkAt(code, direction - 1))
+            continue;
+        const bool diagonal = (direction & 1) != 0;
+        if (diagonal && InkAt(code, direction + 1))
+            continue;
+        return kMoveOfDirection[direction];
+    }
+    return 0; // no white neighbour beside ink: nowhere to go
+}
+
+Bytes ContourTable() {
+    Bytes table(8 * 256);
+    for (int state = 0; state < 8; ++state) {
+        for (int code = 0; code < 256; ++code)
+            table[state * 256 + code] = MoveCode(state, code);
+    }
+    return table;
+}
+
+void Write(const std::string& folder, const char* name, const Bytes& bytes) {
+    const std::string path = folder + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "make_data_files: %s cannot be written\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_data_files OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    Write(folder, "otable", ContourTable());
+    // A record count of 0: the text classifier has no definitions and nothing is reported.
+    Write(folder, "TextChrs", Bytes(4, 0));
+
+    static ShapeTemplateSetRecord templates;
+    static int16_t partCounts[kSymbolTypeCount];
+    static uint8_t dblwFlags[kSymbolTypeCount];
+    static LRSymbolListSet lists[2];
+    Bytes bytes;
+    if (!EncodeSymbolTemplates(templates, partCounts, dblwFlags, lists, bytes))
+        return 1;
+    Write(folder, "Xxxdata", bytes);
+
+    SymbolDescriptionSetRecord descriptions = {};
+    int32_t inkTargets[kSymbolTypeCount];
+    for (int32_t& target : inkTargets)
+        target = -1;
+    EncodeSymbolDescriptions(descriptions, inkTargets, bytes);
+    Write(folder, "Notation", bytes);
+    return 0;
+}
