@@ -122,12 +122,16 @@ bool CandidateTouchesStave(const int32_t* runs, int32_t column, int32_t n) {
     return false;
 }
 
+// Staves of two to four lines are not taken at a spacing above twice the page's stave size.
+static bool IsAboveStaveSize(int32_t n, int32_t d) {
+    return n >= 2 && n < 5 && d > (4 * int64_t{StaveSizeEstimate} + 512) >> 10;
+}
+
 bool ValidateCandidate(const int32_t* runs, int32_t column, int32_t n, int32_t d) {
+    if (IsAboveStaveSize(n, d))
+        return false;
     // Fewer lines than five are not taken inside a stave already found.
     if (n < 5 && EngineStaveCount > 0 && CandidateTouchesStave(runs, column, n))
-        return false;
-    // Nor at a spacing above twice the page's stave size.
-    if (n >= 2 && n < 5 && d > (4 * int64_t{StaveSizeEstimate} + 512) >> 10)
         return false;
     if (n == 1)
         return true;
@@ -221,7 +225,7 @@ void FindColumnCandidates(int32_t column, int32_t n, bool counting) {
         return;
     }
     const int32_t largest = n == 5 ? kLargestFiveLineSpacing : kLargestSpacing;
-    for (int32_t s = kSmallestSpacing; s < largest; ++s) {
+    for (int32_t s = kSmallestSpacing; s < largest && !IsAboveStaveSize(n, 2 * s); ++s) {
         // The collection pass tries only the spacings that at least 0.4 s sampled candidates
         // had.
         if (counting || 10 * SpacingHistogram[s] >= 4 * s)

@@ -250,18 +250,7 @@ void GroupStaveFragments() {
             continue;
         int32_t d = INT_MAX;
         const int32_t nearest = FindNearestGroup(g, FragmentSearchBoxWide, FragmentDistance, &d);
-        GroupNeighbour& record = Grouping.neighbours[g];
-        const int32_t old = record.distance;
-        record.nearest = nearest;
-        record.distance = d;
-        if (nearest >= 0)
-            AddReverseNeighbour(&Grouping.neighbours[nearest], g);
-        if (record.heapPosition >= 0) {
-            if (d > old)
-                GroupHeapSiftDown(record.heapPosition);
-            else
-                GroupHeapSiftUp(record.heapPosition);
-        }
+        UpdateGroupNeighbour(g, nearest, d);
     }
     MergeGroups(FragmentDistance, KeepFragmentData, FragmentSearchBoxWide, CompareFragmentsByColumn,
                 kFragmentWideLimit);

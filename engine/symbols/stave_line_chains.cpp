@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/engine_arena.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/grouping.h"
 #include "engine/core/integer_profiles.h"
@@ -150,6 +151,12 @@ int32_t EstimateSkewSlope() {
 
 void ChainVerticalSegments() {
     BeginGrouping();
+    // Room for every segment at once rather than in the pass's steps of 5000.
+    if (VerticalSegmentCount > Grouping.itemCapacity) {
+        if (!ArenaResizeArrayOf(Grouping.items, Grouping.itemCapacity, VerticalSegmentCount))
+            FailHeap();
+        Grouping.itemCapacity = VerticalSegmentCount;
+    }
     for (int32_t i = 0; i < VerticalSegmentCount; ++i)
         AddGroupingItem(reinterpret_cast<intptr_t>(&VerticalSegments[i]));
     BuildGroups(SegmentDistance, SegmentKey, SegmentSearchBox, kChainCellWidth, kChainCellHeight);

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine_arena.h"
 #include "engine/core/engine_reset.h"
+#include "engine/core/engine_state.h"
 #include "engine/core/page_bitmap.h"
 #include "engine/symbols/engine_staves.h"
 #include "engine/symbols/stave_search.h"
@@ -28,6 +29,31 @@ protected:
     int32_t Search(const stave_test::TestPage& page) {
         Install(page);
         return RunStaveSearch(nullptr);
+    }
+
+    // Appends a stave with straight lines to the table: line k at top1024 + k x space1024 (plus
+    // slope1024 per column from the first column) over the columns first .. end - 1; -1
+    // elsewhere. A page must be installed.
+    EngineStave& AddStraightStave(int32_t lines, int32_t top1024, int32_t space1024, int32_t first,
+                                  int32_t end, int32_t slope1024 = 0) {
+        EngineStave& s = EngineStaves[EngineStaveCount++];
+        AllocEngineStaveArrays(&s);
+        s.lineCount = lines;
+        s.staveSpace = space1024;
+        s.firstColumn = first;
+        s.endColumn = end;
+        s.skew = slope1024;
+        s.lineThickness = 3072;
+        s.lineSpread = 512;
+        for (int32_t j = 0; j < kMaxStaveLines; ++j)
+            for (int32_t c = 0; c < PageBits.width; ++c)
+                s.lines[j][c] = c >= first && c < end
+                                    ? top1024 + j * space1024 + (c - first) * slope1024
+                                    : kUnknownLineValue;
+        for (int32_t j = 0; j < kMaxStaveLines; ++j)
+            for (int32_t c = 0; c < 2 * PageBits.width; ++c)
+                s.segments[j][c] = -1;
+        return s;
     }
 };
 
