@@ -82,9 +82,23 @@ void FindStrokes(const GreyImage& image, int32_t x0, int32_t x1, int32_t y0, int
     }
 }
 
+// The contrast an edge needs, by the lighter of its two values: at least the page's minimum
+// contrast, and a sixth (first pass) or an eighth (second pass) of the lighter value.
+struct EdgeContrast {
+    uint8_t bySixth[256];
+    uint8_t byEighth[256];
+
+    explicit EdgeContrast(int32_t minContrast) {
+        for (int32_t v = 0; v < 256; ++v) {
+            bySixth[v] = static_cast<uint8_t>(std::max(minContrast, v / 6));
+            byEighth[v] = static_cast<uint8_t>(std::max(minContrast, v / 8));
+        }
+    }
+};
+
 // The threshold of one cell from the contrast of its edges.
 int32_t CellThresholdFromEdges(const GreyImage& image, int32_t x0, int32_t x1, int32_t y0,
-                               int32_t y1, int32_t minContrast, bool refine,
+                               int32_t y1, const EdgeContrast& contrast, bool refine,
                                std::vector<uint8_t>& first, std::vector<uint8_t>& second,
                                std::vector<int32_t>& profile) {
     const Pixels p{image.pixels, image.rowBytes};
@@ -124,13 +138,14 @@ int32_t CellThresholdFromEdges(const GreyImage& image, int32_t x0, int32_t x1, i
     for (int32_t divisor = 6; divisor <= 8; divisor += 2) {
         if (divisor == 8 && edges >= static_cast<int64_t>(m / 4))
             break;
+        const uint8_t* needed = divisor == 6 ? contrast.bySixth : contrast.byEighth;
         int32_t passThreshold = 0;
         for (size_t i = 0; i < m; ++i) {
             const int32_t a = first[i];
             const int32_t b = second[i];
             if (a <= dark || b <= dark)
                 continue;
-            if (std::abs(a - b) >= std::max(minContrast, std::max(a, b) / divisor)) {
+            if (std::abs(a - b) >= needed[std::max(a, b)]) {
                 ++edges;
                 passThreshold = std::max(passThreshold, std::min(a, b));
             }
@@ -260,7 +275,7 @@ void ComputeThresholdGrid(const GreyImage& image, ThresholdGrid* grid, bool refi
             break;
         }
     }
-    const int32_t minContrast = std::clamp(64 - (255 - white) / 2, 16, 32);
+    const EdgeContrast contrast(std::clamp(64 - (255 - white) / 2, 16, 32));
 
     int32_t nx = kGridCells;
     int32_t ny = kGridCells;
@@ -290,7 +305,7 @@ void ComputeThresholdGrid(const GreyImage& image, ThresholdGrid* grid, bool refi
             const auto y0 = static_cast<int32_t>(int64_t{h} * cy / grid->ny);
             const auto y1 = static_cast<int32_t>(int64_t{h} * (cy + 1) / grid->ny);
             grid->cells[cx * kGridCells + cy] = static_cast<uint8_t>(CellThresholdFromEdges(
-                image, x0, x1, y0, y1, minContrast, refine, first, second, profile));
+                image, x0, x1, y0, y1, contrast, refine, first, second, profile));
         }
     }
     SmoothGrid(grid);
