@@ -8,13 +8,18 @@ namespace {
 
 constexpr uint8_t kChordLengthLowByte = 7;
 
-// The first diagram byte of a chord diagram token, or null.
-uint8_t* DiagramBytes(uint8_t* token) {
+// Index of the first diagram byte of a chord diagram token (after the length field and the x
+// and y offsets), or -1 when token is not one.
+int32_t DiagramIndex(const uint8_t* token) {
     if (token == nullptr || token[0] != TextTokenByte0(kTextChordSymbol) ||
         token[1] != kChordLengthLowByte)
-        return nullptr;
-    // After the length field and the x and y offsets.
-    return token + TextHeaderBytes(StreamVersion) + 2;
+        return -1;
+    return TextHeaderBytes(StreamVersion) + 2;
+}
+
+uint8_t* DiagramBytes(uint8_t* token) {
+    int32_t index = DiagramIndex(token);
+    return index < 0 ? nullptr : token + index;
 }
 
 uint8_t* EditorChordBytes() {
@@ -24,9 +29,10 @@ uint8_t* EditorChordBytes() {
 } // namespace
 
 bool UnpackChordDiagram(const uint8_t* token, uint8_t out[7]) {
-    const uint8_t* d = DiagramBytes(const_cast<uint8_t*>(token));
-    if (d == nullptr)
+    int32_t index = DiagramIndex(token);
+    if (index < 0)
         return false;
+    const uint8_t* d = token + index;
     out[0] = (d[0] >> 2) & 15;
     out[1] = static_cast<uint8_t>((d[0] >> 6) | (d[1] & 1) << 2);
     out[2] = (d[1] >> 1) & 7;

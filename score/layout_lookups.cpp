@@ -17,15 +17,6 @@ bool UseStoredLineSamples() {
            !HandwrittenScoreMode;
 }
 
-void ShiftRow(StaffLayoutRow& row, int32_t dx, int32_t dy) {
-    row.left = static_cast<int16_t>(row.left + dx);
-    row.right = static_cast<int16_t>(row.right + dx);
-    row.refX = static_cast<int16_t>(row.refX + dx);
-    row.top = static_cast<int16_t>(row.top + dy);
-    row.bottom = static_cast<int16_t>(row.bottom + dy);
-    row.refY = static_cast<int16_t>(row.refY + dy);
-}
-
 size_t NameLength(const char16_t* name) {
     size_t n = 0;
     while (name != nullptr && n < kStaffNameUnits && name[n] != 0)
@@ -77,7 +68,7 @@ void PrepareRenderLayout(bool noShift) {
         return;
     }
     for (int32_t i = 0; i < kStaffLayoutRows; ++i)
-        ShiftRow(record.rows[i], record.xOffset, record.yOffset);
+        ShiftStaffLayoutRow(record.rows[i], record.xOffset, record.yOffset);
 }
 
 int32_t GoToPageAndFindObject(int32_t page, int32_t slot, int32_t offset, ScoreRecord& record) {

@@ -94,15 +94,8 @@ bool ReadStave(CheckedFileInput& in, int32_t version, ScoreRecord& record, int32
 }
 
 void ShiftRows(ScoreRecord& record) {
-    for (int32_t i = 0; i < record.staveCount; ++i) {
-        StaffLayoutRow& row = record.rows[i];
-        row.left = static_cast<int16_t>(row.left + record.xOffset);
-        row.right = static_cast<int16_t>(row.right + record.xOffset);
-        row.refX = static_cast<int16_t>(row.refX + record.xOffset);
-        row.top = static_cast<int16_t>(row.top + record.yOffset);
-        row.bottom = static_cast<int16_t>(row.bottom + record.yOffset);
-        row.refY = static_cast<int16_t>(row.refY + record.yOffset);
-    }
+    for (int32_t i = 0; i < record.staveCount; ++i)
+        ShiftStaffLayoutRow(record.rows[i], record.xOffset, record.yOffset);
 }
 
 bool ReadBody(CheckedFileInput& in, ScoreRecord& record, PageDataLoad& load) {

@@ -2,12 +2,7 @@
 
 #include "platform/error_messages.h"
 #include "score/score_tokens.h"
-
-namespace {
-
-constexpr int32_t kTooManyPagesMessage = 25010;
-
-} // namespace
+#include "score/score_messages.h"
 
 int32_t ComputePageOffsets(uint8_t* const* streams, const int32_t* lengths, int32_t version,
                            int32_t (*offsets)[kPageOffsetColumns]) {
@@ -46,7 +41,7 @@ bool RebuildPageOffsets() {
     int32_t pages =
         ComputePageOffsets(ScoreStreams, ScoreStreamLengths, StreamVersion, PageStaffOffsets);
     if (pages < 0) {
-        ShowResMessage(0, kTooManyPagesMessage);
+        ShowResMessage(0, kMsgTooManyPages);
         return false;
     }
     ScorePageCount = pages;

@@ -5,7 +5,6 @@
 #include "platform/format_text.h"
 #include "platform/message_text.h"
 #include "platform/text_conversion.h"
-#include "platform/ui_services.h"
 #include "platform/uni_file.h"
 #include "score/checked_file_io.h"
 #include "score/neighbour_services.h"
@@ -18,6 +17,7 @@
 #include "score/score_state.h"
 #include "score/score_tokens.h"
 #include "score/stream_buffers.h"
+#include "score/score_messages.h"
 #include "platform/folder_queries.h"
 #include "platform/settings_groups.h"
 
@@ -30,18 +30,6 @@
 
 namespace {
 
-constexpr int32_t kNotProgramFileMessage = 10052;
-constexpr int32_t kNoMemoryForScoreMessage = 10037;
-constexpr int32_t kSaveQuestionCaption = 10075;
-constexpr int32_t kSaveBeforeOpeningQuestion = 10077;
-constexpr int32_t kBackupNameMessage = 11533;
-constexpr int32_t kCannotOpenWhileReadingMessage = 11541;
-constexpr int32_t kTooManyStavesMessage = 11590;
-constexpr int32_t kTooManyPagesMessage = 25010;
-constexpr int32_t kCannotOpenPrefix = 25013;
-constexpr int32_t kDamagedFileMessage = 25030;
-constexpr int32_t kUnknownVersionMessage = 25031;
-constexpr int32_t kSaveCommand = 42002;
 constexpr int32_t kHeaderChars = 256;
 constexpr int32_t kProductChars = 256;
 
@@ -79,8 +67,8 @@ enum class ReadOutcome { kOk, kDamaged, kUnknownVersion, kTooManyStaves, kTooMan
 // A buffer of length bytes plus the spare room every stream gets.
 uint8_t* AllocateStream(int32_t length) {
     void* block = nullptr;
-    if (!AllocOrReport(&block, static_cast<size_t>(length) + kStreamHeadroom,
-                       kNoMemoryForScoreMessage, false))
+    if (!AllocOrReport(&block, static_cast<size_t>(length) + kStreamHeadroom, kMsgNoMemoryForScore,
+                       false))
         return nullptr;
     return static_cast<uint8_t*>(block);
 }
@@ -252,25 +240,25 @@ ReadOutcome ReadScoreBody(CheckedFileInput& in, bool backupHeader, bool restorin
 void ReportReadFailure(ReadOutcome outcome, int32_t version) {
     switch (outcome) {
     case ReadOutcome::kUnknownVersion:
-        ShowResMessage(0, kUnknownVersionMessage, version);
+        ShowResMessage(0, kMsgScoreFileNewerVersion, version);
         break;
     case ReadOutcome::kTooManyStaves:
-        ShowResMessage(0, kTooManyStavesMessage);
+        ShowResMessage(0, kMsgTooManyStaves);
         break;
     case ReadOutcome::kTooManyPages:
-        ShowResMessage(0, kTooManyPagesMessage);
+        ShowResMessage(0, kMsgTooManyPages);
         break;
     case ReadOutcome::kNoMemory: // reported where the allocation failed
     case ReadOutcome::kOk:
         break;
     default:
-        ShowResMessage(0, kDamagedFileMessage);
+        ShowResMessage(0, kMsgScoreFileDamaged);
         break;
     }
 }
 
 void ShowCannotOpen(const char16_t* path) {
-    std::u16string text = LoadMessageText(kCannotOpenPrefix) + path;
+    std::u16string text = LoadMessageText(kMsgCannotOpenPrefix) + path;
     ShowErrorMessage(text.c_str());
 }
 
@@ -411,23 +399,11 @@ void ResetPageBuilderClefs() {
 bool ReadScoreFile(char16_t* path, bool restoring, bool backupHeader) {
     if (!restoring) {
         if (RecognitionProgress.running != 0) {
-            ShowResMessage(0, kCannotOpenWhileReadingMessage);
+            ShowResMessage(0, kMsgCannotOpenWhileReading);
             return false;
         }
-        if (!ScoreSaved) {
-            std::u16string text = LoadMessageText(kSaveBeforeOpeningQuestion);
-            std::u16string caption = LoadMessageText(kSaveQuestionCaption);
-            int32_t answer =
-                UiMessageBox(text.c_str(), caption.c_str(), kBoxYesNoCancel | kBoxIconQuestion);
-            if (answer == kAnswerCancel)
-                return false;
-            if (answer == kAnswerYes) {
-                SendFrameCommand(kSaveCommand);
-                // A save that did not happen must not be followed by losing the changes.
-                if (!ScoreSaved)
-                    return false;
-            }
-        }
+        if (!ScoreSaved && !SaveChangesFirst(kMsgSaveBeforeOpening))
+            return false;
     }
 
     auto score = std::make_unique<LoadedScore>();
@@ -441,7 +417,7 @@ bool ReadScoreFile(char16_t* path, bool restoring, bool backupHeader) {
         bool headerRead = in.NarrowString(header, kHeaderChars);
         const char* expected = backupHeader ? kBackupFileHeader : kScoreFileHeader;
         if (!headerRead || std::strcmp(header, expected) != 0) {
-            ShowResMessage(0, kNotProgramFileMessage);
+            ShowResMessage(0, kMsgNotAScoreFile);
             return false;
         }
         ReadOutcome outcome = ReadScoreBody(in, backupHeader, restoring, *score);
@@ -473,7 +449,7 @@ bool ReadScoreFile(char16_t* path, bool restoring, bool backupHeader) {
         } else {
             ScorePath[0] = 0;
             if (!GetScorePathOfPages(path)) {
-                std::u16string backupName = LoadMessageText(kBackupNameMessage);
+                std::u16string backupName = LoadMessageText(kMsgBackupName);
                 CopyPath(path, backupName.c_str());
             }
             SetScorePathOfPages(path, true);

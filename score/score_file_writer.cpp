@@ -13,6 +13,7 @@
 #include "score/score_pages.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
+#include "score/score_messages.h"
 #include "platform/settings_groups.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kSaveFailedMessage = 25032;
-constexpr int32_t kVersionNotWritableMessage = 25033;
 
 // The score's sizes are stored at half resolution, rounded up.
 uint16_t HalfSize16(int32_t value) {
@@ -184,7 +182,7 @@ bool WriteScoreFile(const char16_t* path, bool temporary, int32_t transferTarget
     if (fileVersion < 0 || fileVersion > kScoreFileVersion ||
         !EncodeStreams(staffCount, fileVersion, streams)) {
         if (!temporary)
-            ShowResMessage(0, kVersionNotWritableMessage);
+            ShowResMessage(0, kMsgVersionNotWritable);
         return false;
     }
 
@@ -194,7 +192,7 @@ bool WriteScoreFile(const char16_t* path, bool temporary, int32_t transferTarget
     });
     if (!written) {
         if (!temporary)
-            ShowResMessage(0, kSaveFailedMessage, path);
+            ShowResMessage(0, kMsgScoreNotSaved, path);
         return false;
     }
     if (temporary)

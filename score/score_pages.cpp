@@ -13,6 +13,7 @@
 #include "score/score_state.h"
 #include "score/score_tokens.h"
 #include "score/stream_buffers.h"
+#include "score/score_messages.h"
 #include "platform/program_folders.h"
 
 #include <algorithm>
@@ -21,14 +22,6 @@
 
 namespace {
 
-constexpr int32_t kLowDiskMessage = 10017;
-constexpr int32_t kOutputCaption = 10088;
-constexpr int32_t kSaveQuestionCaption = 10075;
-constexpr int32_t kCloseQuestion = 10076;
-constexpr int32_t kDeletePageQuestion = 10079;
-constexpr int32_t kCancelReadingBeforeDeleteMessage = 11537;
-constexpr int32_t kCancelReadingBeforeCloseMessage = 11538;
-constexpr int32_t kSaveCommand = 42002;
 // Below this many free bytes on the working drive, saving a page warns.
 constexpr uint32_t kLowDiskBytes = 0x400000;
 // Zoom that shows a stave of the average height at a comfortable size.
@@ -73,12 +66,6 @@ void ResetScoreMetrics() {
     ScorePath[0] = 0;
 }
 
-int32_t AskSaveBeforeClosing(int32_t question) {
-    std::u16string text = LoadMessageText(question);
-    std::u16string caption = LoadMessageText(kSaveQuestionCaption);
-    return UiMessageBox(text.c_str(), caption.c_str(), kBoxYesNoCancel | kBoxIconQuestion);
-}
-
 bool IdInUse(int32_t id) {
     for (int32_t i = 0; i < kMaxScorePages; ++i)
         if (ScorePageKeys[i] == id || ScorePageTable[i].pageId == id)
@@ -101,7 +88,7 @@ bool SaveCurrentPage(bool newStamp, ScoreRecord* record) {
     if (entry.folderNumber == -1)
         return false;
     if (GetFreeDiskSpace(nullptr) < kLowDiskBytes)
-        ShowResMessage(0, kLowDiskMessage);
+        ShowResMessage(0, kMsgLowDiskSpace);
     if (!EnsurePageDataFolder(entry.folderNumber, true))
         return false;
 
@@ -226,24 +213,32 @@ bool ShowPage(int32_t n, bool skipPageSave, bool resetScroll) {
     return true;
 }
 
+bool SaveChangesFirst(int32_t question) {
+    std::u16string text = LoadMessageText(question);
+    std::u16string caption = LoadMessageText(kMsgSaveQuestionCaption);
+    int32_t answer =
+        UiMessageBox(text.c_str(), caption.c_str(), kBoxYesNoCancel | kBoxIconQuestion);
+    if (answer == kAnswerCancel)
+        return false;
+    if (answer == kAnswerYes) {
+        SendFrameCommand(kSaveCommand);
+        return ScoreSaved;
+    }
+    return true;
+}
+
 bool CloseScore(int16_t question, bool deleteUndo, bool ask) {
     if (ScorePageCount <= 0) {
         ReleasePageImageAreas();
         return true;
     }
     if (RecognitionProgress.running != 0) {
-        ShowResMessage(0, kCancelReadingBeforeCloseMessage);
+        ShowResMessage(0, kMsgCancelReadingBeforeClose);
         return false;
     }
     if (ask && !ScoreSaved && !IsInWorkingDocuments(ScorePath)) {
-        int32_t answer = AskSaveBeforeClosing(question != 0 ? question : kCloseQuestion);
-        if (answer == kAnswerCancel)
+        if (!SaveChangesFirst(question != 0 ? int32_t{question} : int32_t{kMsgSaveBeforeClosing}))
             return false;
-        if (answer == kAnswerYes) {
-            SendFrameCommand(kSaveCommand);
-            if (!ScoreSaved)
-                return false;
-        }
         ScoreSaved = true;
     }
     ResetScoreTables();
@@ -263,7 +258,7 @@ bool CloseScore(int16_t question, bool deleteUndo, bool ask) {
 void ClearScoreDocument() {
     ResetScoreTables();
     ReleasePageImageAreas();
-    std::u16string caption = LoadMessageText(kOutputCaption);
+    std::u16string caption = LoadMessageText(kMsgOutputCaption);
     UpdateOutputTitle(caption.c_str());
     RemoveTemporaryScanFolders();
     EnableScoreCommands();
@@ -277,7 +272,7 @@ void DeleteCurrentPage(bool silent) {
         return;
     int32_t page = CurrentScorePage;
     if (page == 1 && RecognitionProgress.running != 0) {
-        ShowResMessage(0, kCancelReadingBeforeDeleteMessage);
+        ShowResMessage(0, kMsgCancelReadingBeforeDelete);
         return;
     }
     if (ScorePageCount == 1) {
@@ -285,7 +280,7 @@ void DeleteCurrentPage(bool silent) {
             CloseScore(0, true, true);
         return;
     }
-    if (!silent && AskYesNoResource(kDeletePageQuestion) != 1)
+    if (!silent && AskYesNoResource(kMsgDeletePageQuestion) != 1)
         return;
     StopScorePlayback();
     for (int32_t i = 0; i < PageEntryCount; ++i)

@@ -20,6 +20,10 @@ bool ShowPage(int32_t n, bool skipPageSave, bool resetScroll);
 // Closes the open score, asking with string question (0: the default) when ask is set and the
 // score has unsaved changes. False when the close was refused or cancelled.
 bool CloseScore(int16_t question, bool deleteUndo, bool ask);
+// Asks with string question (Yes, No, Cancel) whether to save the open score first; Yes sends
+// the frame's Save command. False when the user cancelled or the save did not happen, so the
+// caller goes no further and nothing unsaved is lost.
+bool SaveChangesFirst(int32_t question);
 // Empties the document without a question and without closing the score window.
 void ClearScoreDocument();
 // Deletes the current score page; silent skips the questions and the refresh.

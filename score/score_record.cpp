@@ -16,3 +16,12 @@ bool AddObjectAnchor(ScoreRecord& record, int32_t x0, int32_t y0, int32_t x1, in
     ++record.anchorCount;
     return true;
 }
+
+void ShiftStaffLayoutRow(StaffLayoutRow& row, int32_t dx, int32_t dy) {
+    row.left = static_cast<int16_t>(row.left + dx);
+    row.right = static_cast<int16_t>(row.right + dx);
+    row.refX = static_cast<int16_t>(row.refX + dx);
+    row.top = static_cast<int16_t>(row.top + dy);
+    row.bottom = static_cast<int16_t>(row.bottom + dy);
+    row.refY = static_cast<int16_t>(row.refY + dy);
+}

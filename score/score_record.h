@@ -105,6 +105,9 @@ extern bool ScoreRelayoutNeeded;
 // holds kMaxAnchors rows.
 bool AddObjectAnchor(ScoreRecord& record, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
+// Moves the positions of a row (fields 0, 2 and 8 by dx; 1, 3 and 9 by dy).
+void ShiftStaffLayoutRow(StaffLayoutRow& row, int32_t dx, int32_t dy);
+
 // Sets the page scale globals (score/score_state.h) and the score's stave metrics from a
 // record's resolution and stave rows.
 void SetPageScale(const ScoreRecord& record);

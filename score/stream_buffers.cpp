@@ -5,19 +5,12 @@
 #include "platform/message_text.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
+#include "score/score_messages.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-constexpr int32_t kNoMemoryMessage = 10060;
-constexpr int32_t kNeedMessage = 10056;
-constexpr int32_t kBytesMoreMessage = 10057;
-constexpr int32_t kKilobytesMoreMessage = 10058;
-constexpr int32_t kTooManyPagesMessage = 25010;
-constexpr int32_t kSeparatorMessage = 10182;
-constexpr int32_t kSpaceMessage = 10183;
 
 // Buffers grow in 32-byte steps past what is needed, so a run of small appends does not
 // reallocate every time.
@@ -46,9 +39,9 @@ void ReportStreamMemoryShortage(int32_t n) {
     bool small = n < 1024;
     char16_t amount[16];
     FormatText(amount, 16, u"%d", small ? n : n / 1024);
-    std::u16string text = LoadMessageText(kNoMemoryMessage) + LoadMessageText(kSeparatorMessage) +
-                          LoadMessageText(kNeedMessage) + LoadMessageText(kSpaceMessage) + amount +
-                          LoadMessageText(small ? kBytesMoreMessage : kKilobytesMoreMessage);
+    std::u16string text = LoadMessageText(kMsgNoMemory) + LoadMessageText(kMsgSeparator) +
+                          LoadMessageText(kMsgNeed) + LoadMessageText(kMsgSpace) + amount +
+                          LoadMessageText(small ? kMsgBytesMore : kMsgKilobytesMore);
     ShowErrorMessage(text.c_str());
 }
 
@@ -62,7 +55,7 @@ bool ReservePageStream(int32_t slot, int32_t n) {
 
 bool PrepareStreamsForNewPage() {
     if (ScorePageCount < 1 || ScorePageCount > kMaxScorePages) {
-        ShowResMessage(0, kTooManyPagesMessage);
+        ShowResMessage(0, kMsgTooManyPages);
         return false;
     }
     for (int32_t slot = 0; slot < kStaffSlots; ++slot) {
