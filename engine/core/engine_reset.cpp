@@ -7,9 +7,21 @@
 #include "engine/core/page_bitmap.h"
 #include "engine/core/vertical_segments.h"
 
+namespace {
+
+EngineModuleRelease ModuleRelease = nullptr;
+
+} // namespace
+
+void SetEngineModuleRelease(EngineModuleRelease release) {
+    ModuleRelease = release;
+}
+
 // The releases run in the engine's fixed order; the stages that later modules add put theirs
 // at their places in it.
 int32_t ResetEngine() {
+    if (ModuleRelease != nullptr)
+        ModuleRelease();
     FreeBlobs();
     FreeObjectIndex();
     EndGrouping();

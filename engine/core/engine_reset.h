@@ -7,3 +7,9 @@
 // pointers and zeroes the counts, then drops the arena. A second call finds nothing to free.
 // InitEngine must run again before the engine is used. Returns 0.
 int32_t ResetEngine();
+
+// The release of the engine's modules above the core (the staves, the object lists, the page
+// result), which the core cannot name. The engine's entry points install it; ResetEngine runs it
+// first, while the arena that holds some of those modules' blocks still exists.
+using EngineModuleRelease = void (*)();
+void SetEngineModuleRelease(EngineModuleRelease release);
