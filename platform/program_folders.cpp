@@ -58,11 +58,6 @@ bool EndsInSeparator(std::u16string_view path) {
 
 } // namespace
 
-void ReadResourcePath() {
-    // Stand-in for the registry settings' resource path (not built yet): with nothing stored,
-    // the program folder stays the executable's folder.
-}
-
 bool InitPaths() {
     // The program folder is the executable's, not the current folder, which depends on how the
     // program was started.

@@ -74,6 +74,7 @@ bool FileExists(const char16_t* path);
 // the result unsigned against their thresholds.
 uint32_t GetFreeDiskSpace(const char16_t* path);
 
-// Stand-in for the registry settings' ReadResourcePath: replaces ProgramFolder by the stored
-// resource path when one is stored. Called by InitPaths.
+// Replaces ProgramFolder by the resource path stored in the registry ("DataPath"), or stores
+// the current folder there when none is stored yet (platform/win32/registry_settings_win32.cpp;
+// natively nothing is stored). Called by InitPaths.
 void ReadResourcePath();

@@ -30,3 +30,9 @@ __attribute__((weak)) bool ShadeToolbarCommand(HWND, int32_t, bool) {
 __attribute__((weak)) const WCHAR* GetCurrentImagePath() {
     return L"";
 }
+
+// Page acquisition's WIA scanner list: none, so scanning defaults to the scanner's own
+// interface.
+__attribute__((weak)) bool FillScannerCombo(HWND) {
+    return false;
+}

@@ -124,3 +124,5 @@ int GetScanStripHeight();
 bool ShadeToolbarCommand(HWND toolbar, int32_t command, bool shaded);
 // The image path of the current page (a file name for the progress title); empty for none.
 const WCHAR* GetCurrentImagePath();
+// True when at least one WIA scanner exists; with a combo box, fills it with their names.
+bool FillScannerCombo(HWND combo);

@@ -11,13 +11,15 @@
 
 // Finds a top-level dialog with the given caption within the time-out and hands it to act, on a
 // thread of its own, while the test's thread sits in the modal loop of the box.
+// Texts are char16_t: the C++ library's wide strings do not match winelib's WCHAR.
 class DialogAnswerer {
 public:
-    DialogAnswerer(std::wstring caption, std::function<void(HWND)> act, DWORD timeoutMs = 5000)
+    DialogAnswerer(std::u16string caption, std::function<void(HWND)> act, DWORD timeoutMs = 5000)
         : thread_([this, caption, act, timeoutMs] {
               const DWORD start = GetTickCount();
               while (GetTickCount() - start < timeoutMs) {
-                  HWND box = FindWindowW(L"#32770", caption.c_str());
+                  HWND box =
+                      FindWindowW(L"#32770", reinterpret_cast<const WCHAR*>(caption.c_str()));
                   if (box != nullptr && IsWindowVisible(box)) {
                       found_ = true;
                       act(box);
@@ -42,10 +44,16 @@ private:
 };
 
 // The text of a message box (its static control 0xFFFF).
-inline std::wstring MessageBoxText(HWND box) {
+inline std::u16string MessageBoxText(HWND box) {
     WCHAR text[1024] = {};
     GetDlgItemTextW(box, 0xFFFF, text, 1024);
-    return text;
+    return reinterpret_cast<const char16_t*>(text);
+}
+
+inline std::u16string WindowText(HWND window) {
+    WCHAR text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return reinterpret_cast<const char16_t*>(text);
 }
 
 inline void PressButton(HWND box, int id) {
