@@ -457,14 +457,15 @@ private:
     // Bars are read into staged records and put together once the list is complete: clefs, key
     // signatures, the time signature when given, chords, and always a closing barline.
     ErrorToken ReadBars(ResultStave* s) {
-        ResultList<StagedBar> staged{};
-        ErrorToken error =
-            ReadList(staged, "bar", Zeroed<StagedBar>,
+        // The staged lists go however the read ends, an engine fault included.
+        struct StagedBars {
+            ResultList<StagedBar> list{};
+            ~StagedBars() { FreeStagedBars(list); }
+        } staged;
+        const ErrorToken error =
+            ReadList(staged.list, "bar", Zeroed<StagedBar>,
                      [&](StagedBar* b, const char* f) { return ReadBarField(b, f); });
-        if (error == nullptr)
-            error = AssembleBars(s, staged);
-        FreeStagedBars(staged);
-        return error;
+        return error != nullptr ? error : AssembleBars(s, staged.list);
     }
 
     static ErrorToken AssembleBars(ResultStave* s, const ResultList<StagedBar>& staged) {
