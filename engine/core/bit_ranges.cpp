@@ -37,6 +37,24 @@ void OrValueAt(uint32_t* bits, int64_t b, uint32_t value, int32_t n) {
         bits[word + 1] |= value >> (32 - shift);
 }
 
+// Sets or clears bits a .. a + n - 1 (n > 0): masks at the two end words, whole words between.
+void WriteBitRange(uint32_t* bits, int64_t a, int64_t n, bool set) {
+    int64_t b = a + n;
+    int64_t first = a >> 5;
+    int64_t last = (b - 1) >> 5;
+    int32_t lo = static_cast<int32_t>(a & 31);
+    int32_t hi = static_cast<int32_t>(((b - 1) & 31) + 1);
+    auto apply = [set](uint32_t& word, uint32_t mask) { word = set ? word | mask : word & ~mask; };
+    if (first == last) {
+        apply(bits[first], WordMask(lo, hi));
+        return;
+    }
+    apply(bits[first], WordMask(lo, 32));
+    if (last > first + 1)
+        std::memset(bits + first + 1, set ? 0xFF : 0, static_cast<size_t>(last - first - 1) * 4);
+    apply(bits[last], WordMask(0, hi));
+}
+
 } // namespace
 
 int32_t CountSetBitsInRange(const uint32_t* bits, int64_t a, int64_t b) {
@@ -58,37 +76,12 @@ int32_t CountSetBitsInRange(const uint32_t* bits, int64_t a, int64_t b) {
 void ClearBitRange(uint32_t* bits, int64_t a, int64_t n) {
     CheckEnginePointer(bits);
     EngineCheck(n > 0);
-    int64_t b = a + n;
-    int64_t first = a >> 5;
-    int64_t last = (b - 1) >> 5;
-    int32_t lo = static_cast<int32_t>(a & 31);
-    int32_t hi = static_cast<int32_t>(((b - 1) & 31) + 1);
-    if (first == last) {
-        bits[first] &= ~WordMask(lo, hi);
-        return;
-    }
-    bits[first] &= ~WordMask(lo, 32);
-    if (last > first + 1)
-        std::memset(bits + first + 1, 0, static_cast<size_t>(last - first - 1) * 4);
-    bits[last] &= ~WordMask(0, hi);
+    WriteBitRange(bits, a, n, false);
 }
 
 void SetBitRange(uint32_t* bits, int64_t a, int64_t n) {
-    if (n <= 0)
-        return;
-    int64_t b = a + n;
-    int64_t first = a >> 5;
-    int64_t last = (b - 1) >> 5;
-    int32_t lo = static_cast<int32_t>(a & 31);
-    int32_t hi = static_cast<int32_t>(((b - 1) & 31) + 1);
-    if (first == last) {
-        bits[first] |= WordMask(lo, hi);
-        return;
-    }
-    bits[first] |= WordMask(lo, 32);
-    if (last > first + 1)
-        std::memset(bits + first + 1, 0xFF, static_cast<size_t>(last - first - 1) * 4);
-    bits[last] |= WordMask(0, hi);
+    if (n > 0)
+        WriteBitRange(bits, a, n, true);
 }
 
 uint32_t ReadBits(const uint32_t* bits, int64_t a, int32_t n) {

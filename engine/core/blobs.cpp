@@ -114,11 +114,7 @@ void AddTracedComponent() {
     int32_t width = right - left;
     if (height > q.maxHeight || width > q.maxWidth)
         return;
-    uint32_t* bits = AddBlob(top, left, height, width);
-    for (int32_t i = 0; i < q.count; ++i) {
-        const BlobRun& run = q.runs[i];
-        SetBitRange(bits, int64_t{run.row - top} * width + (run.first - left), run.end - run.first);
-    }
+    AddBlobFromRuns(top, left, height, width);
 }
 
 Blob& BlobAt(int32_t index) {
@@ -171,6 +167,23 @@ uint32_t* AddBlob(int32_t top, int32_t left, int32_t height, int32_t width) {
     BlobList.largestBottom = std::max(BlobList.largestBottom, top + height);
     BlobList.largestRight = std::max(BlobList.largestRight, left + width);
     return blob.pixels;
+}
+
+void PaintRuns(uint32_t* bits, int32_t top, int32_t left, int32_t width) {
+    for (int32_t i = 0; i < RunQueue.count; ++i) {
+        const BlobRun& run = RunQueue.runs[i];
+        SetBitRange(bits, int64_t{run.row - top} * width + (run.first - left), run.end - run.first);
+    }
+}
+
+void AddBlobFromRuns(int32_t top, int32_t left, int32_t height, int32_t width) {
+    PaintRuns(AddBlob(top, left, height, width), top, left, width);
+}
+
+void InsertAllBlobs() {
+    CheckEnginePointer(BlobMergeGrid);
+    for (int32_t i = 0; i < BlobList.count; ++i)
+        BucketGridInsert(&BlobMergeGrid, i);
 }
 
 void TraceComponentAt(int32_t row, int32_t column) {
@@ -244,8 +257,7 @@ int32_t MergeBlobInto(int32_t index, int32_t target) {
 void MergeEnclosedBlobs(BlobPredicate predicate) {
     BucketGridBuild(&BlobMergeGrid, BlobCornerKey, 32, 32, BlobList.largestRight,
                     BlobList.largestBottom);
-    for (int32_t i = 0; i < BlobList.count; ++i)
-        BucketGridInsert(&BlobMergeGrid, i);
+    InsertAllBlobs();
     if (ArenaAllocArray(BlobMergeQuery, kMergeQueryCapacity, false) == 0)
         FailHeap();
     int32_t s5 = PercentOfPageSpace(500);

@@ -17,6 +17,12 @@ void ClearBlobs();
 void ExtractBlobs(int32_t maxWidth, int32_t maxHeight, int32_t maxRuns);
 // The per-seed step of ExtractBlobs: traces the component whose run starts at (row, column).
 void TraceComponentAt(int32_t row, int32_t column);
+// Paints the queued runs of the traced component into a bit array of that origin and row width.
+void PaintRuns(uint32_t* bits, int32_t top, int32_t left, int32_t width);
+// AddBlob, then paints the queued runs into it.
+void AddBlobFromRuns(int32_t top, int32_t left, int32_t height, int32_t width);
+// Files every blob in the merge grid; a missing grid is an engine fault.
+void InsertAllBlobs();
 // Appends a live blob with a zeroed bitmap and returns the bitmap. No list is an engine fault.
 uint32_t* AddBlob(int32_t top, int32_t left, int32_t height, int32_t width);
 // Merges each blob the predicate accepts into the first blob found above-left of it that holds

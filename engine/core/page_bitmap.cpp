@@ -92,9 +92,11 @@ ErrorToken SetPageBitmap(const uint32_t* rows, int32_t width, int32_t height, in
     FreePageBitmap();
     int64_t size = OneBitSpriteSize(width, height);
     void* block = nullptr;
-    if (size > INT32_MAX || ArenaAllocZeroed(&block, static_cast<int32_t>(size)) == 0)
+    // The image is copied in whole below; only the header needs clearing.
+    if (size > INT32_MAX || ArenaAlloc(&block, static_cast<int32_t>(size)) == 0)
         return kTokenPageMemory;
     PageSprite = static_cast<uint8_t*>(block);
+    std::memset(PageSprite, 0, kPageSpriteHeaderBytes);
     InitOneBitSprite(PageSprite, width, height, "onebpp");
     PageBits.rows = reinterpret_cast<uint32_t*>(PageSprite + kPageSpriteHeaderBytes);
     PageBits.width = GetPageWidthFromSprite(PageSprite);

@@ -82,8 +82,9 @@ int32_t ScanVerticalRuns(VerticalSegment* array, int32_t capacity, EngineCancelF
 int32_t FindVerticalSegments(EngineCancelFunction cancel) {
     if (VerticalSegments != nullptr)
         return 0;
-    // A failed allocation is a failure of the call, never a count without its array.
-    if (ArenaAllocArray(VerticalSegments, kVerticalSegmentFirstCapacity) == 0) {
+    // A failed allocation is a failure of the call, never a count without its array. Records
+    // are written whole as they are found; none past the count is read.
+    if (ArenaAllocArray(VerticalSegments, kVerticalSegmentFirstCapacity, false) == 0) {
         VerticalSegmentCount = 0;
         return 1;
     }
@@ -98,7 +99,7 @@ int32_t FindVerticalSegments(EngineCancelFunction cancel) {
     // A page with more runs than the first buffer holds is scanned again into an exact array.
     ArenaFreeArray(VerticalSegments);
     int32_t needed = VerticalSegmentCount;
-    if (ArenaAllocArray(VerticalSegments, needed) == 0) {
+    if (ArenaAllocArray(VerticalSegments, needed, false) == 0) {
         VerticalSegmentCount = 0;
         return 1;
     }
