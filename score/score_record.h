@@ -80,6 +80,8 @@ struct ScoreRecord {
     // Per stave and line, the line's y at each sample point, relative to the stave's top y.
     int16_t lineSamples[kStaffLayoutRows][kMaxStaveLines][kLineSamples];
     char16_t staffNames[kStaffSlots][kStaffNameUnits];
+    // Per staff slot of the page being read: nonzero reads every bar of that staff as one voice.
+    int16_t oneVoiceStaves[kStaffSlots];
     SpriteArea* pageImageArea;
     SpriteArea* originalImageArea;
     char imageName[12]; // the page sprite's name; kNoScanImageName or kWaitImageName

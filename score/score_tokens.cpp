@@ -71,31 +71,36 @@ bool ActiveVoices[4];
 
 int32_t SyncVoicePositions(int32_t positions[4], const int32_t contentA[4],
                            const int32_t contentB[4], int32_t* extra) {
+    return SyncVoicePositions(positions, contentA, contentB, extra, ActiveVoices);
+}
+
+int32_t SyncVoicePositions(int32_t positions[4], const int32_t contentA[4],
+                           const int32_t contentB[4], int32_t* extra, bool activeVoices[4]) {
     bool anyStarted = false;
     for (int v = 0; v < 4; ++v)
         anyStarted = anyStarted || positions[v] >= 1;
     if (!anyStarted)
-        for (bool& active : ActiveVoices)
-            active = false;
+        for (int v = 0; v < 4; ++v)
+            activeVoices[v] = false;
 
     int32_t result = 0;
     for (int v = 0; v < 4; ++v)
-        if (ActiveVoices[v] && contentA[v] > 0 && positions[v] > result)
+        if (activeVoices[v] && contentA[v] > 0 && positions[v] > result)
             result = positions[v];
     if (result == 0)
         for (int v = 0; v < 4; ++v)
             if (positions[v] > result)
                 result = positions[v];
 
-    auto otherActive = [](int v) {
+    auto otherActive = [activeVoices](int v) {
         for (int w = 0; w < 4; ++w)
-            if (w != v && ActiveVoices[w])
+            if (w != v && activeVoices[w])
                 return true;
         return false;
     };
     for (int v = 0; v < 4; ++v) {
         bool hasContent = contentA[v] != 0 || contentB[v] != 0;
-        if (hasContent && !ActiveVoices[v] && otherActive(v)) {
+        if (hasContent && !activeVoices[v] && otherActive(v)) {
             positions[v] = result;
             if (extra != nullptr && extra[v] < 0)
                 extra[v] = 0;
@@ -106,12 +111,12 @@ int32_t SyncVoicePositions(int32_t positions[4], const int32_t contentA[4],
     for (int v = 0; v < 4; ++v) {
         bool hasContent = contentA[v] != 0 || contentB[v] != 0;
         renewed[v] = hasContent;
-        if (!hasContent && ActiveVoices[v])
+        if (!hasContent && activeVoices[v])
             for (int w = 0; w < 4; ++w)
-                if (w != v && ActiveVoices[w] && positions[w] < positions[v])
+                if (w != v && activeVoices[w] && positions[w] < positions[v])
                     renewed[v] = true;
     }
     for (int v = 0; v < 4; ++v)
-        ActiveVoices[v] = renewed[v];
+        activeVoices[v] = renewed[v];
     return result;
 }

@@ -115,3 +115,7 @@ int32_t ApplyTupletRatio(int32_t duration, int32_t n);
 // kept between calls. Returns the position the bar has reached.
 int32_t SyncVoicePositions(int32_t positions[4], const int32_t contentA[4],
                            const int32_t contentB[4], int32_t* extra);
+// The same with the caller's own active-voice flags, for a caller on another thread (the rhythm
+// solver on the recognition thread); a bar starts with all four clear.
+int32_t SyncVoicePositions(int32_t positions[4], const int32_t contentA[4],
+                           const int32_t contentB[4], int32_t* extra, bool activeVoices[4]);

@@ -22,15 +22,20 @@ constexpr int32_t kTextWordUnits = 256; // at most 255 characters and the termin
 
 struct TextCharRecord {
     char16_t text[kTextCharUnits]; // terminated
+    int32_t hint;                  // the type its producer proposes
     int32_t type;                  // TextItemType
     int16_t left, top, right, bottom;
     int16_t baseline;
-    uint8_t extra; // kept in ending texts
+    int16_t style; // 16 + 1 bold + 2 italic
+    uint8_t extra; // bit 0: made by the engine; kept in ending texts
 };
 
 struct TextWordRecord {
     char16_t text[kTextWordUnits]; // terminated
+    int32_t hint;                  // the type its producer proposes
     int32_t type;                  // TextItemType
     int16_t left, top, right, bottom;
     int16_t baseline;
+    int16_t style; // 16 + 1 bold + 2 italic
+    uint8_t extra; // bit 0: made by the engine; kept in ending texts
 };
