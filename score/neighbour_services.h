@@ -130,6 +130,8 @@ void ShowPageReadWarnings();
 // Carries out a menu command of the frame as if the user chose it.
 void SendFrameCommand(int32_t commandId);
 void EnableScoreCommands();
-// The version of the installed notation program, 0 when none is installed.
-double FindNotationProgram();
+// 1 when the notation program is installed; its major version is then in NotationProgramVersion
+// (0 when unknown). The winelib build's platform layer searches the registry for it.
+int32_t FindNotationProgram();
+extern double NotationProgramVersion;
 void AddRecentFile(const char16_t* path);

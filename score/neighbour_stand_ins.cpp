@@ -108,9 +108,12 @@ void ShowPageReadWarnings() {}
 // leaves the score unsaved, so the close is refused rather than losing changes).
 void SendFrameCommand(int32_t) {}
 void EnableScoreCommands() {}
-// Stands in for the notation-program lookup: none is installed.
-double FindNotationProgram() {
-    return 0.0;
+#ifndef _WIN32
+// The native build has no notation program to hand scores to.
+int32_t FindNotationProgram() {
+    return 0;
 }
+double NotationProgramVersion;
+#endif
 // Stands in for the recent-file list: nothing is remembered.
 void AddRecentFile(const char16_t*) {}

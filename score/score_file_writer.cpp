@@ -145,9 +145,8 @@ int32_t GetTransferVersion(int32_t target) {
     if (StreamVersion < kWideTextVersion)
         return StreamVersion;
     if (target == kTransferNotationProgram) {
-        double programVersion = FindNotationProgram();
-        if (programVersion >= 3.0)
-            return std::min(static_cast<int32_t>(programVersion), kScoreFileVersion);
+        if (FindNotationProgram() != 0 && NotationProgramVersion >= 3.0)
+            return std::min(static_cast<int32_t>(NotationProgramVersion), kScoreFileVersion);
     }
     return kScoreFileVersion;
 }
