@@ -7,40 +7,53 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 // Finds a top-level dialog with the given caption within the time-out and hands it to act, on a
-// thread of its own, while the test's thread sits in the modal loop of the box.
+// thread of its own, while the test's thread sits in the modal loop of the box. The thread is
+// made with CreateThread: Wine must know every thread that calls the Windows interface.
 // Texts are char16_t: the C++ library's wide strings do not match winelib's WCHAR.
 class DialogAnswerer {
 public:
     DialogAnswerer(std::u16string caption, std::function<void(HWND)> act, DWORD timeoutMs = 5000)
-        : thread_([this, caption, act, timeoutMs] {
-              const DWORD start = GetTickCount();
-              while (GetTickCount() - start < timeoutMs) {
-                  HWND box =
-                      FindWindowW(L"#32770", reinterpret_cast<const WCHAR*>(caption.c_str()));
-                  if (box != nullptr && IsWindowVisible(box)) {
-                      found_ = true;
-                      act(box);
-                      return;
-                  }
-                  Sleep(20);
-              }
-          }) {}
-    ~DialogAnswerer() {
-        if (thread_.joinable())
-            thread_.join();
+        : caption_(std::move(caption)), act_(std::move(act)), timeoutMs_(timeoutMs) {
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
     }
+    ~DialogAnswerer() { Join(); }
+    DialogAnswerer(const DialogAnswerer&) = delete;
+    DialogAnswerer& operator=(const DialogAnswerer&) = delete;
     bool Found() {
-        if (thread_.joinable())
-            thread_.join();
+        Join();
         return found_;
     }
 
 private:
+    static DWORD WINAPI Run(void* self) {
+        auto* answerer = static_cast<DialogAnswerer*>(self);
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < answerer->timeoutMs_) {
+            HWND box =
+                FindWindowW(L"#32770", reinterpret_cast<const WCHAR*>(answerer->caption_.c_str()));
+            if (box != nullptr && IsWindowVisible(box)) {
+                answerer->found_ = true;
+                answerer->act_(box);
+                return 0;
+            }
+            Sleep(20);
+        }
+        return 0;
+    }
+    void Join() {
+        if (thread_ != nullptr) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+    }
+    std::u16string caption_;
+    std::function<void(HWND)> act_;
+    DWORD timeoutMs_;
     std::atomic<bool> found_{false};
-    std::thread thread_;
+    HANDLE thread_ = nullptr;
 };
 
 // The text of a message box (its static control 0xFFFF).
