@@ -8,6 +8,7 @@ packages=(
     libtiff-dev libjpeg62-turbo-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     clang-format
+    fonts-liberation
     lilypond ghostscript
 )
 
