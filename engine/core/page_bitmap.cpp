@@ -89,7 +89,9 @@ uint32_t* GetSpriteRow(uint8_t* sprite, int32_t row) {
 ErrorToken SetPageBitmap(const uint32_t* rows, int32_t width, int32_t height, int32_t widen) {
     EngineCheck(width > 0 && height > 0);
     CheckEnginePointer(rows);
+    // A page replaces the one installed before it, and its vertical segments with it.
     FreePageBitmap();
+    FreeVerticalSegments();
     int64_t size = OneBitSpriteSize(width, height);
     void* block = nullptr;
     // The image is copied in whole below; only the header needs clearing.

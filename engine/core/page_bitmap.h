@@ -43,7 +43,8 @@ uint32_t* GetSpriteRow(uint8_t* sprite, int32_t row);
 // Installs the page from rows of 32-bit words in the page layout (contiguous, top row first),
 // widens every black pixel to the right by widen - 1 pixels when widen > 0, and collects the
 // page's vertical segments. "Xmem1bpp" when the page cannot be allocated. A page that is already
-// installed is released first. A width or height of 0 or less is an engine fault.
+// installed is released first, with its vertical segments. A width or height of 0 or less is an
+// engine fault.
 ErrorToken SetPageBitmap(const uint32_t* rows, int32_t width, int32_t height, int32_t widen);
 // Copies the whole page aside; no page, or a copy that exists, is an engine fault.
 void SavePageBitmap();

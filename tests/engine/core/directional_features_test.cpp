@@ -92,7 +92,8 @@ TEST_F(DirectionalFeaturesTest, AVerticalBarHasSideEdgesAndAHorizontalBarTopAndB
     EXPECT_GT(sum(h.paired, 0, 6), sum(h.paired, 6, 12));
     // The same glyph gives the same bytes.
     Features again = Compute(vertical);
-    EXPECT_EQ(std::vector<uint8_t>(v.fine, v.fine + 90), std::vector<uint8_t>(again.fine, again.fine + 90));
+    EXPECT_EQ(std::vector<uint8_t>(v.fine, v.fine + 90),
+              std::vector<uint8_t>(again.fine, again.fine + 90));
 }
 
 TEST_F(DirectionalFeaturesTest, FineOnlyCallsLeaveTheOtherVectorsAlone) {

@@ -72,6 +72,14 @@ TEST_F(PageBitmapTest, InstallingCollectsTheVerticalSegments) {
     EXPECT_EQ(VerticalSegments[0].end, 3);
 }
 
+TEST_F(PageBitmapTest, ANewPageBringsItsOwnSegments) {
+    InstallPicture({"....", ".#..", ".#..", "...."});
+    InstallPicture({"....", "..#.", "....", "...."});
+    ASSERT_EQ(VerticalSegmentCount, 1);
+    EXPECT_EQ(VerticalSegments[0].column, 2);
+    EXPECT_EQ(VerticalSegments[0].end, 2);
+}
+
 TEST_F(PageBitmapTest, SaveAndRestoreGiveThePageBackOnce) {
     InstallPicture({"##..", "..##"});
     EXPECT_THROW(RestorePageBitmap(), EngineFault);
