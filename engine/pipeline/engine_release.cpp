@@ -1,0 +1,31 @@
+#include "engine/pipeline/engine_release.h"
+
+#include "engine/pipeline/hairpin_candidates.h"
+#include "engine/pipeline/later_stages.h"
+#include "engine/result/result_builder.h"
+#include "engine/symbols/engine_staves.h"
+
+void ReleaseEngineModules() {
+    // The core's blobs, object index, grouping, page bitmap, vertical segments and arena follow
+    // in ResetEngine; the modules without a release of their own yet keep nothing.
+    FreeLinkPassState();
+    FreeTextSegmentation();
+    ReleaseBarAssembly();
+    FreeStaveBarlineLists();
+    FreeSegmentCache();
+    FreeEntryTables();
+    FreeLineAnalysis();
+    FreeNoteheads();
+    FreeHairpinCandidates();
+    ClearShortLines();
+    ResetStaveSearch();
+    FreeTextLineLists();
+    ClearLinkStore();
+    FreePageResult();
+    ReleaseRecognitionData();
+    FreeGlyphClassifier();
+    FreeTextLearnedData();
+    FreeTextPools();
+    ClearCurveRecords();
+    FreeUserDictionary();
+}

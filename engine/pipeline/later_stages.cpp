@@ -1,0 +1,132 @@
+// Stand-ins for the engine services that later modules provide (declared in
+// engine/pipeline/later_stages.h). Each does the least that keeps the page pipeline whole: a
+// stage finds nothing, a list is empty, a release has nothing to free. The data loaders of
+// engine start only check that their files can be opened, so that a missing data file stops the
+// engine as the real loaders will. Each module removes its stand-ins from here when it arrives.
+
+#include "engine/pipeline/later_stages.h"
+
+#include <cstdio>
+
+#include "engine/core/data_files.h"
+
+namespace {
+
+bool CanOpen(const char* path) {
+    FILE* file = OpenDataFile(path, "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+// Learned/<name> below the resource folder.
+bool CanOpenLearned(const char* name) {
+    char learned[kDataPathBytes];
+    char path[kDataPathBytes];
+    JoinDataPath(learned, EngineResourceFolder, "Learned");
+    return CanOpen(JoinDataPath(path, learned, name));
+}
+
+} // namespace
+
+// Stands in for the glyph classifier's loader: the records themselves are not kept yet.
+ErrorToken LoadGlyphClassData() {
+    if (!CanOpen(LearnedGlyphSecondPath()) || !CanOpenLearned("nhOLD"))
+        return "Xrdomrdat";
+    return nullptr;
+}
+
+// Stands in for the text recogniser's start.
+ErrorToken InitTextRecogniser(const char* language) {
+    if (!CanOpenLearned("Text"))
+        return "Xreaddat";
+    if (!CanOpen(LanguageDataPath(language)) || !CanOpen(LanguageNgramPath(language)))
+        return "Xspllinit";
+    if (!CanOpen(UserDictionaryPath()))
+        return "Xudicinit";
+    return nullptr;
+}
+
+// Stands in for the learned character data's loader.
+ErrorToken LoadTextLearnedData() {
+    return CanOpenLearned("Text") ? nullptr : "Xreaddat";
+}
+
+// Stands in for the text recogniser's result pools.
+void CreateTextPools() {}
+
+// Stand in for the object modules: no barline candidates, noteheads, run objects, segment
+// objects or bands, and no blob is a hairpin.
+void FindBarlineCandidates() {}
+void FindNoteheads() {}
+void FindRunObjects() {}
+void FindSegmentObjects() {}
+void FindBands() {}
+int32_t TestHairpin(const Blob&) {
+    return 0;
+}
+
+// Stand in for the text-line finder: both lists stay empty.
+void FindTextLines(int32_t, int32_t) {}
+int32_t GetTextLineCount() {
+    return 0;
+}
+int32_t GetLyricLineCount() {
+    return 0;
+}
+int32_t GetTextLineElementCount(int32_t) {
+    return 0;
+}
+int32_t GetLyricLineElementCount(int32_t) {
+    return 0;
+}
+
+// Stand in for the link store, its support rules and pruning: the graph has no nodes.
+int32_t SupportChanged = 0;
+int32_t AddLinkNode(int32_t, int32_t index) {
+    return index;
+}
+void ForEachLinkNode(LinkNodeCallback, void*) {}
+void CheckObjectSupport(LinkNode*, void*) {}
+void DropWeakObject(LinkNode*, void*) {}
+void AssociateObjects() {}
+void AssociateTextWords() {}
+void AssociateSymbols() {}
+void TrialPruneLinkGraph() {}
+void PruneLinkGraph(int32_t) {}
+void FinalPruneLinkGraph() {}
+
+// Stand in for the curve records: no arc is fitted.
+void ClearCurveRecords() {}
+int32_t GetCurveRecordCount() {
+    return 0;
+}
+void FitBlobArc(Blob) {}
+void BuildCurveObjects() {}
+
+// Stand in for bar assembly and result assembly: the staves of the result stay empty.
+void AssemblePageBars() {}
+void AttachSlurs() {}
+void AttachLyrics() {}
+void AttachTexts() {}
+void AttachDynamics() {}
+void AttachFlowControls() {}
+void AttachFloatingSymbols() {}
+
+// Stand in for those modules' releases: nothing was allocated.
+void FreeLinkPassState() {}
+void FreeTextSegmentation() {}
+void ReleaseBarAssembly() {}
+void FreeStaveBarlineLists() {}
+void FreeSegmentCache() {}
+void FreeEntryTables() {}
+void FreeLineAnalysis() {}
+void FreeNoteheads() {}
+void FreeTextLineLists() {}
+void ClearLinkStore() {}
+void ReleaseRecognitionData() {}
+void FreeGlyphClassifier() {}
+void FreeTextLearnedData() {}
+void FreeTextPools() {}
+void FreeUserDictionary() {}

@@ -1,0 +1,118 @@
+#pragma once
+// The engine services the page pipeline calls that belong to modules built later: the data
+// loaders of engine start, the object modules, the link graph and its pruning, text lines,
+// curves, association, bar assembly and result assembly, with the releases ResetEngine runs.
+// Until each module arrives, engine/pipeline/later_stages.cpp stands in for it.
+
+#include <cstdint>
+
+#include "engine/core/engine_records.h"
+
+// ---------------------------------------------------------------------------------------------
+// Engine start: learned and language data below the resource folder
+
+// The glyph classifier's class records and the notehead prototypes: "Xrdomrdat" when
+// Learned/fssOLD or Learned/nhOLD cannot be read.
+ErrorToken LoadGlyphClassData();
+// The text recogniser for a language: "Xreaddat" (Learned/Text), "Xspllinit" (the language's
+// langdata.txt and sylngram.bin) or "Xudicinit" (User/dict.txt).
+ErrorToken InitTextRecogniser(const char* language);
+// The learned character data: "Xnewldocr" when loaded already, "Xreaddat" when unreadable.
+ErrorToken LoadTextLearnedData();
+// The five text result pools of the recogniser.
+void CreateTextPools();
+
+// ---------------------------------------------------------------------------------------------
+// Object modules (page stages)
+
+void FindBarlineCandidates();
+void FindNoteheads();
+void FindRunObjects();
+void FindSegmentObjects();
+void FindBands();
+// Non-zero when the blob is a hairpin: positive when it opens to the right.
+int32_t TestHairpin(const Blob& blob);
+
+// ---------------------------------------------------------------------------------------------
+// Text lines: the lyric list (objects of kind 30) and the text list (kind 29)
+
+// Fills both lists from the page's blobs; 0 and 0 return at once.
+void FindTextLines(int32_t texts, int32_t lyrics);
+int32_t GetTextLineCount();
+int32_t GetLyricLineCount();
+int32_t GetTextLineElementCount(int32_t line);
+int32_t GetLyricLineElementCount(int32_t line);
+
+// ---------------------------------------------------------------------------------------------
+// Link graph, support rules and pruning
+
+struct LinkNode;
+using LinkNodeCallback = void (*)(LinkNode* node, void* userData);
+
+// Appends a node for the object and returns the index it was given.
+int32_t AddLinkNode(int32_t kind, int32_t index);
+// Calls the callback for every live node in (kind, index) order.
+void ForEachLinkNode(LinkNodeCallback callback, void* userData);
+// Deletes a node that lacks its required links and sets SupportChanged; userData points to the
+// removeObjects value.
+void CheckObjectSupport(LinkNode* node, void* userData);
+// Deletes a node whose score is below one half.
+void DropWeakObject(LinkNode* node, void* userData);
+// Set by CheckObjectSupport when a walk deleted a node.
+extern int32_t SupportChanged;
+
+void AssociateObjects();
+void AssociateTextWords();
+void AssociateSymbols();
+void TrialPruneLinkGraph();
+void PruneLinkGraph(int32_t removeObjects);
+void FinalPruneLinkGraph();
+
+// ---------------------------------------------------------------------------------------------
+// Curves
+
+// Empties the curve records before the arcs of a page are fitted.
+void ClearCurveRecords();
+int32_t GetCurveRecordCount();
+// Fits an arc to one blob and appends a curve record when it fits.
+void FitBlobArc(Blob blob);
+void BuildCurveObjects();
+
+// ---------------------------------------------------------------------------------------------
+// Bar and result assembly
+
+void AssemblePageBars();
+void AttachSlurs();
+void AttachLyrics();
+void AttachTexts();
+void AttachDynamics();
+void AttachFlowControls();
+void AttachFloatingSymbols();
+
+// ---------------------------------------------------------------------------------------------
+// Releases of those modules, in the order ResetEngine runs them
+
+void FreeLinkPassState();
+void FreeTextSegmentation();
+void ReleaseBarAssembly();
+void FreeStaveBarlineLists();
+void FreeSegmentCache();
+void FreeEntryTables();
+void FreeLineAnalysis();
+void FreeNoteheads();
+void FreeTextLineLists();
+void ClearLinkStore();
+void ReleaseRecognitionData();
+void FreeGlyphClassifier();
+void FreeTextLearnedData();
+void FreeTextPools();
+void FreeUserDictionary();
+
+// ---------------------------------------------------------------------------------------------
+// Stave-search modules: the short lines beyond five-line staves and the stave-line removal
+// (engine/pipeline/stave_module_standins.cpp stands in until they arrive)
+
+void FindShortHorizontalLines();
+void ClearShortLines();
+// Clears the stave lines' pixels from the page bitmap.
+void RemoveStaveLines();
