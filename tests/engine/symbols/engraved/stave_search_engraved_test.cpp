@@ -22,9 +22,16 @@ struct EngravedCase {
     int32_t dpi;
     int32_t staves;
     int32_t stavesPerSystem;
-    double degrees = 0; // clockwise turn of the page
-    double noise = 0;   // share of pixels flipped
+    double degrees = 0;      // clockwise turn of the page
+    double noise = 0;        // share of pixels flipped
+    bool everyBuild = false; // also under the sanitizers, which search many times slower
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 std::string CaseName(const ::testing::TestParamInfo<EngravedCase>& info) {
     std::string name = std::string(info.param.score) + "_" + std::to_string(info.param.dpi);
@@ -42,6 +49,8 @@ class EngravedPageTest : public StaveEngineTest,
 
 TEST_P(EngravedPageTest, FindsEveryStaveWithItsLinesSpaceSkewAndSystems) {
     const EngravedCase& p = GetParam();
+    if (kSanitized && !p.everyBuild)
+        GTEST_SKIP() << "searched in the plain build only";
     const std::string path = StavePagePath(std::string(p.score) + "-" + std::to_string(p.dpi));
     TestPage page;
     if (!LoadPbmPage(path, page))
@@ -93,15 +102,17 @@ TEST_P(EngravedPageTest, FindsEveryStaveWithItsLinesSpaceSkewAndSystems) {
 INSTANTIATE_TEST_SUITE_P(
     LilyPond, EngravedPageTest,
     ::testing::Values(
-        EngravedCase{"single_staff", 200, 8, 1}, EngravedCase{"single_staff", 300, 8, 1},
+        EngravedCase{"single_staff", 200, 8, 1},
+        EngravedCase{"single_staff", 300, 8, 1, 0, 0, true},
         EngravedCase{"single_staff", 400, 8, 1}, EngravedCase{"grand_staff", 200, 12, 2},
-        EngravedCase{"grand_staff", 300, 12, 2}, EngravedCase{"grand_staff", 400, 12, 2},
-        EngravedCase{"quartet", 200, 12, 4}, EngravedCase{"quartet", 300, 12, 4},
+        EngravedCase{"grand_staff", 300, 12, 2},
+        EngravedCase{"grand_staff", 400, 12, 2, 0, 0, true},
+        EngravedCase{"quartet", 200, 12, 4, 0, 0, true}, EngravedCase{"quartet", 300, 12, 4},
         EngravedCase{"quartet", 400, 12, 4}, EngravedCase{"grand_staff", 200, 12, 2, 0.6},
         EngravedCase{"grand_staff", 300, 12, 2, 0.6}, EngravedCase{"grand_staff", 400, 12, 2, 0.6},
         EngravedCase{"single_staff", 300, 8, 1, -0.9},
         EngravedCase{"quartet", 200, 12, 4, 0, 0.003},
         EngravedCase{"quartet", 300, 12, 4, 0, 0.003},
         EngravedCase{"quartet", 400, 12, 4, 0, 0.003},
-        EngravedCase{"single_staff", 300, 8, 1, 0.4, 0.003}),
+        EngravedCase{"single_staff", 300, 8, 1, 0.4, 0.003, true}),
     CaseName);
