@@ -1,5 +1,10 @@
 #include "pages/jpeg_page.h"
 
+// libjpeg's headers need the C library's FILE first.
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <jerror.h>
 
 #include <csetjmp>

@@ -4,9 +4,10 @@
 // while it decodes. A fatal decoding error returns to the caller; nothing is printed.
 
 #include <cstdint>
-#include <cstdio>
 
-#include <jpeglib.h>
+// libjpeg's decompressor; its header stays out of this one, because its boolean type clashes with
+// the Windows one in files that include both.
+struct jpeg_decompress_struct;
 
 // The decoded page. pixels come from the C heap; the caller frees them.
 struct JpegImage {
@@ -29,8 +30,9 @@ bool ReadJpegSize(const char16_t* path, int32_t* width, int32_t* height);
 
 // Installs the memory source on a decompressor: the library gets the whole file at its first
 // request, and an end-of-image marker at every later one. Returns length.
-int32_t SetJpegMemorySource(j_decompress_ptr decompressor, const uint8_t* bytes, int32_t length);
+int32_t SetJpegMemorySource(jpeg_decompress_struct* decompressor, const uint8_t* bytes,
+                            int32_t length);
 // The EXIF orientation 1..8 of the saved APP1 markers, or 0 when there is none or it is damaged.
-int32_t ReadExifOrientation(j_decompress_ptr decompressor);
+int32_t ReadExifOrientation(jpeg_decompress_struct* decompressor);
 // The same over the data of one APP1 marker.
 int32_t ParseExifOrientation(const uint8_t* data, uint32_t length);
