@@ -247,6 +247,15 @@ bool IsTwoLevelPage(const GreyImage& image) {
 
 } // namespace
 
+bool SelectPageSprite(SpriteArea* area, const char* name, uint8_t** pixels, int32_t* rowBytes) {
+    SpriteHeader* header = nullptr;
+    if (Sprite_Select(area, name, &header) != nullptr)
+        return false;
+    *pixels = SpritePixels(area);
+    *rowBytes = SpriteHeaderRowBytes(header);
+    return true;
+}
+
 void GetLoadedImageInfo(SpriteArea* area, int32_t dpi, GreyImage* image) {
     SpriteInfo info{};
     Sprite_ReadInfo(area, SpriteHeaderOf(area)->name, &info);

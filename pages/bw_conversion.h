@@ -37,6 +37,9 @@ enum : int32_t {
     kGreyPageTurned = 2,
 };
 
+// Selects the sprite of area by name and gives its first row and row bytes; false when the area
+// holds no sprite of that name.
+bool SelectPageSprite(SpriteArea* area, const char* name, uint8_t** pixels, int32_t* rowBytes);
 // Describes the 8-bit sprite of area as a grey image at dpi.
 void GetLoadedImageInfo(SpriteArea* area, int32_t dpi, GreyImage* image);
 // Stretches, inverts and turns the image as needed and leaves a threshold grid for it.

@@ -19,23 +19,15 @@ constexpr int32_t kInkedPercent = 5;
 // Samples are taken every this many pixels.
 constexpr int32_t kBoundarySampleStep = 8;
 
-bool RowInked(const PageRaster& page, int32_t y) {
-    const int32_t samples = page.width / kBoundarySampleStep;
+// Whether more than 5 % of every 8th pixel along row (or column) `at` is black.
+bool LineInked(const PageRaster& page, int32_t at, bool row) {
+    const int32_t length = row ? page.width : page.height;
+    const int32_t samples = length / kBoundarySampleStep;
     if (samples == 0)
         return false;
     int32_t count = 0;
-    for (int32_t x = 0; x < page.width; x += kBoundarySampleStep)
-        count += page.Black(x, y);
-    return count * 100 / samples > kInkedPercent;
-}
-
-bool ColumnInked(const PageRaster& page, int32_t x) {
-    const int32_t samples = page.height / kBoundarySampleStep;
-    if (samples == 0)
-        return false;
-    int32_t count = 0;
-    for (int32_t y = 0; y < page.height; y += kBoundarySampleStep)
-        count += page.Black(x, y);
+    for (int32_t i = 0; i < length; i += kBoundarySampleStep)
+        count += row ? page.Black(i, at) : page.Black(at, i);
     return count * 100 / samples > kInkedPercent;
 }
 
@@ -61,27 +53,27 @@ bool FindPageBoundary(PageBoundary* boundary) {
         return false;
     const int32_t margin = CurrentPageResolution / 2;
     for (int32_t y = std::max(margin, 0); y < page.height - 1; ++y)
-        if (RowInked(page, y)) {
+        if (LineInked(page, y, true)) {
             boundary->top = y;
             break;
         }
     if (boundary->top >= 0) {
         SetStepProgress(25);
         for (int32_t y = std::min(page.height - margin, page.height - 1); y > 0; --y)
-            if (RowInked(page, y)) {
+            if (LineInked(page, y, true)) {
                 boundary->bottom = y;
                 break;
             }
     }
     SetStepProgress(50);
     for (int32_t x = std::max(margin, 0); x < page.width - 1; ++x)
-        if (ColumnInked(page, x)) {
+        if (LineInked(page, x, false)) {
             boundary->left = x;
             break;
         }
     SetStepProgress(75);
     for (int32_t x = std::min(page.width - margin, page.width - 1); x >= 1; --x)
-        if (ColumnInked(page, x)) {
+        if (LineInked(page, x, false)) {
             boundary->right = x;
             break;
         }
