@@ -35,8 +35,9 @@ struct ResultTextHeader {
 // Reads a header and a page result from the stream into result (which must be empty). Null on
 // success, else the first error: "Xmsread", "Xmstoken", "Xmsnodq", "Xmssyntax", "Xmsarrsyn",
 // "Xmsrdmem", "Xmsversion", "Xmsstavept" or "Xmsimagept". A malformed point or fraction, an
-// unknown name or boolean ends the read as an engine fault. What was read before an error stays
-// in result; FreePageResultRecord releases it either way.
+// unknown name or boolean is an engine fault, which ends the read with its token ("Xftlinterr")
+// and touches nothing else of the engine. What was read before an error stays in result;
+// FreePageResultRecord releases it either way.
 ErrorToken ReadPageResultText(FILE* input, ResultTextHeader* header, PageResultRecord* result);
 
 // The text of a page result, in the current version and ASCII.

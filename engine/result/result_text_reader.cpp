@@ -745,10 +745,14 @@ private:
 } // namespace
 
 ErrorToken ReadPageResultText(FILE* input, ResultTextHeader* header, PageResultRecord* result) {
-    ErrorToken error = nullptr;
-    const ErrorToken fault = RunEngineStage([&] {
+    // The reader is no recognition run: a malformed text ends the read with the fault's token,
+    // and neither the frame nor the engine's state hears of it.
+    try {
         ResultTextReader reader(input, header);
-        error = reader.ReadDocument(result);
-    });
-    return fault != nullptr ? fault : error;
+        return reader.ReadDocument(result);
+    } catch (const EngineFault& fault) {
+        return fault.Token();
+    } catch (const std::bad_alloc&) {
+        return kTokenMemory;
+    }
 }

@@ -1,6 +1,8 @@
 #include "engine/result/result_text.h"
 
+#include "engine/core/engine_arena.h"
 #include "engine/core/engine_fault.h"
+#include "engine/core/engine_state.h"
 #include "engine/result/result_builder.h"
 #include "engine/result/result_records.h"
 #include "tests/engine/result/result_test_staves.h"
@@ -198,6 +200,7 @@ TEST_F(ResultTextTest, ErrorsEndTheReadWithTheirTokens) {
          InStave("bars { nof 1 bar { clefs { nof 1 clef { timeslice 40000/1 } } } }"),
          "Xftlinterr"},
     };
+    ArenaCreate(); // what was read before a fault stays releasable
     for (const ErrorCase& c : cases) {
         ResetRecordedUi();
         const ErrorToken error = Read(c.text);
@@ -207,9 +210,9 @@ TEST_F(ResultTextTest, ErrorsEndTheReadWithTheirTokens) {
             ASSERT_NE(error, nullptr) << c.name;
             EXPECT_STREQ(error, c.error) << c.name;
         }
-        // Only an engine fault tells the frame.
-        const bool fault = c.error != nullptr && std::string(c.error) == "Xftlinterr";
-        EXPECT_EQ(TheRecordedUi().posts.size(), fault ? 1u : 0u) << c.name;
+        // Reading a text is no recognition run: even its faults leave the frame alone.
+        EXPECT_TRUE(TheRecordedUi().posts.empty()) << c.name;
+        EXPECT_NE(EngineArena.start, nullptr) << c.name;
     }
 }
 
