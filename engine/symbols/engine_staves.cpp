@@ -14,12 +14,17 @@ static const EngineStave& StaveAt(int32_t stave) {
     return EngineStaves[stave];
 }
 
+// The column held within the stave's columns (the end column when the stave has none left).
+static int32_t ColumnOnStave(const EngineStave& s, int32_t column) {
+    const int32_t c = std::min(std::max(column, s.firstColumn), s.endColumn - 1);
+    CheckEngineIndex(c, PageBits.width);
+    return c;
+}
+
 int32_t GetEngineStaveLineY(int32_t stave, int32_t line, int32_t column) {
     const EngineStave& s = StaveAt(stave);
     CheckEngineIndex(line, s.lineCount);
-    const int32_t c = std::clamp(column, s.firstColumn, s.endColumn - 1);
-    CheckEngineIndex(c, PageBits.width);
-    return s.lines[line][c] >> 10;
+    return s.lines[line][ColumnOnStave(s, column)] >> 10;
 }
 
 int32_t GetEngineStaveLineCount(int32_t stave) {
@@ -109,8 +114,7 @@ int32_t GetFarBottomPosition(int32_t lineCount) {
 int32_t GetEnginePitchY(int32_t stave, int32_t position, int32_t column) {
     const EngineStave& s = StaveAt(stave);
     const int32_t n = s.lineCount;
-    const int32_t c = std::clamp(column, s.firstColumn, s.endColumn - 1);
-    CheckEngineIndex(c, PageBits.width);
+    const int32_t c = ColumnOnStave(s, column);
     const int32_t top = GetTopLinePosition(n), bottom = GetBottomLinePosition(n);
     if (position < top)
         return s.lines[0][c] - ((top - position) * s.staveSpace) / 2;

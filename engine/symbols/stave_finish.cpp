@@ -133,7 +133,7 @@ bool RemoveOneOverlappingStave() {
         const bool overlap = a.firstColumn < b.endColumn && b.firstColumn < a.endColumn;
         if (!overlap && a.lineCount == b.lineCount)
             continue; // side by side: two pieces of one stave
-        RemoveEngineStave(b.quality > a.quality ? k : k + 1);
+        RemoveEngineStave(b.quality >= a.quality ? k : k + 1); // the upper one on a tie
         return true;
     }
     return false;
