@@ -333,15 +333,12 @@ void RefineStave(EngineStave* stave, int32_t mode, double tolerance) {
         from = f - w <= 0 ? 0 : f - w;
         to = std::min(e + w, PageBits.width);
     }
-    // Clamped to the page like the line ends, so a stave at the page's edge stays on it.
-    const int64_t lowest = int64_t{PageBits.height - 1} * 1024;
     for (int32_t c = from; c < to; ++c) {
         const int32_t k = c - f;
         const int64_t residue = k >= 0 && k < columns ? offsets[k] : 0;
         const int64_t centre = residue + trend(k) + c0;
         for (int32_t j = 0; j < n; ++j)
-            stave->lines[j][c] =
-                static_cast<int32_t>(std::clamp<int64_t>(centre + lineOffsets[j], 0, lowest));
+            stave->lines[j][c] = static_cast<int32_t>(centre + lineOffsets[j]);
     }
     TrimStaveEnds(stave, from, to);
     stave->skew = Round(slope);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/engine_fault.h"
 #include "engine/core/engine_state.h"
 #include "engine/symbols/stave_search_state.h"
+#include "platform/headless/recorded_ui.h"
 #include "tests/engine/symbols/stave_engine_fixture.h"
 
 using namespace stave_test;
@@ -200,4 +202,39 @@ TEST_F(StaveEngineTest, ReportsProgressInOrder) {
     ASSERT_EQ(RunStaveSearch([](int32_t percent) { reported.push_back(percent); }),
               kStaveSearchFound);
     EXPECT_EQ(reported, (std::vector<int32_t>{0, 10, 25, 50, 60, 65, 65, 70, 75, 90, 100}));
+}
+
+TEST_F(StaveEngineTest, AnEngineFaultEndsTheSearchAndTellsTheFrame) {
+    // No page installed: the search meets a missing array at once.
+    ResetRecordedUi();
+    EXPECT_EQ(RunStaveSearch(nullptr), kStaveSearchStopped);
+    EXPECT_STREQ(GetStaveSearchToken(), "Xftlinterr");
+    ASSERT_EQ(TheRecordedUi().posts.size(), 1u);
+    EXPECT_EQ(TheRecordedUi().posts[0].message, PM_ENGINEFAULT);
+    EXPECT_EQ(EngineStaveCount, 0);
+    // The engine is ready for the next page.
+    ArenaCreate();
+    TestPage page = BlankPage(1200, 500);
+    DrawStaveLines(page, StaveAt(150, 100, 1100));
+    EXPECT_EQ(Search(page), kStaveSearchFound);
+    EXPECT_EQ(EngineStaveCount, 1);
+}
+
+TEST_F(StaveEngineTest, StavesTouchingThePageTopAreSearchedWithoutFault) {
+    // Turned so that the top line leaves the page at one end.
+    for (const double row : {0.0, 2.0})
+        for (const double degrees : {0.8, -0.8, 1.5, -1.5}) {
+            TestPage page = BlankPage(1600, 600);
+            const DrawnStave top = StaveAt(row, 100, 1500), below = StaveAt(300, 100, 1500);
+            DrawStaveLines(page, top);
+            DrawStaveLines(page, below);
+            DrawNotes(page, top, 3);
+            ResetStaveSearch();
+            ResetEngine();
+            ArenaCreate();
+            const TestPage turned = RotatePage(page, degrees * 3.14159265358979323846 / 180);
+            EXPECT_EQ(Search(turned), kStaveSearchFound)
+                << GetStaveSearchToken() << ": top line at " << row << ", " << degrees
+                << " degrees";
+        }
 }
