@@ -132,6 +132,8 @@ void MergeMemberChains(GroupNode* a, GroupNode* b, GroupCompareFunction compare)
 
 void BeginGrouping() {
     EngineCheck(Grouping.items == nullptr);
+    // A pass begun again after its groups were built keeps one query buffer.
+    ArenaFreeArray(Grouping.query);
     if (ArenaAllocArray(Grouping.items, kGroupingItemStep) == 0 ||
         ArenaAllocArray(Grouping.query, kGroupingQueryCapacity, false) == 0)
         FailHeap();
