@@ -15,15 +15,6 @@ using namespace stave_test;
 
 namespace {
 
-StaveCandidate FiveLines(int32_t column, int32_t top, int32_t spacing) {
-    StaveCandidate c{};
-    c.lineCount = 5;
-    c.column = column;
-    for (int32_t k = 0; k < 5; ++k)
-        c.lines[k] = {top + k * spacing, top + k * spacing + 3, 0};
-    return c;
-}
-
 DrawnStave Drawn(double top, int32_t left, int32_t right, int32_t lines = 5) {
     DrawnStave s;
     s.lines = lines;

@@ -57,6 +57,16 @@ protected:
     }
 };
 
+// A five-line candidate with 3-pixel lines from row top, spacing apart.
+inline StaveCandidate FiveLines(int32_t column, int32_t top, int32_t spacing) {
+    StaveCandidate c{};
+    c.lineCount = 5;
+    c.column = column;
+    for (int32_t k = 0; k < 5; ++k)
+        c.lines[k] = {top + k * spacing, top + k * spacing + 3, 0};
+    return c;
+}
+
 // The folder of the pages that the build engraves and renders (empty when the build has none).
 inline std::string StavePagePath(const std::string& name) {
 #ifdef SG_STAVE_PAGES

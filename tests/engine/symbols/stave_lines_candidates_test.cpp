@@ -41,15 +41,6 @@ HandChain SlopingChain(int32_t count, int32_t drop) {
     return chain;
 }
 
-StaveCandidate FiveLines(int32_t column, int32_t top, int32_t spacing) {
-    StaveCandidate c{};
-    c.lineCount = 5;
-    c.column = column;
-    for (int32_t k = 0; k < 5; ++k)
-        c.lines[k] = {top + k * spacing, top + k * spacing + 3, 0};
-    return c;
-}
-
 class StaveStepsTest : public StaveEngineTest {
 protected:
     void UseThinLines() {
