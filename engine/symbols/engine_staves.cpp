@@ -217,9 +217,12 @@ int32_t PercentOfNearestStaveSpace(int32_t row, int32_t column, int32_t percenta
 
 void AllocEngineStaveArrays(EngineStave* stave) {
     FreeEngineStaveArrays(stave);
+    // Always heap blocks, even on the narrowest page: a table left over when the arena is
+    // released still owns valid blocks, which the next search frees.
+    const int64_t columns = std::max<int64_t>(PageBits.width, kArenaLargestBlock / 4 + 1);
     for (int32_t j = 0; j < kMaxStaveLines; ++j) {
-        if (!ArenaAllocArray(stave->lines[j], PageBits.width) ||
-            !ArenaAllocArray(stave->segments[j], int64_t{PageBits.width} * 2))
+        if (!ArenaAllocArray(stave->lines[j], columns) ||
+            !ArenaAllocArray(stave->segments[j], columns * 2))
             FailHeap();
     }
 }

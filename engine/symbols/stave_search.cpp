@@ -95,6 +95,9 @@ int32_t RunStaveSearch(StaveSearchProgress progress) {
             EngineCheck(PageBits.rows != nullptr);
             result = SearchSteps(progress);
         } catch (const Cancelled&) {
+            // Nothing of a cancelled search is read; its lists go now rather than with the
+            // engine's release.
+            ResetStaveSearch();
             result = kStaveSearchStopped;
         } catch (...) {
             // The search's own arrays go while the arena that holds some of them still exists.
