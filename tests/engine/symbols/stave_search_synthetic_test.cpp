@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/directional_features.h"
 #include "engine/core/engine_fault.h"
 #include "engine/core/engine_state.h"
+#include "engine/symbols/glyph_classes.h"
 #include "engine/symbols/stave_search_state.h"
 #include "platform/headless/recorded_ui.h"
 #include "tests/engine/symbols/stave_engine_fixture.h"
@@ -237,4 +239,36 @@ TEST_F(StaveEngineTest, StavesTouchingThePageTopAreSearchedWithoutFault) {
                 << GetStaveSearchToken() << ": top line at " << row << ", " << degrees
                 << " degrees";
         }
+}
+
+TEST_F(StaveEngineTest, ABraceInTheMarginJoinsTheStavesWhenTheClassifierAcceptsIt) {
+    // A brace record that accepts any size and the features of any image: the test is then of
+    // the object found in the margin.
+    InitFeatureTables();
+    GlyphClassRecord anything{};
+    anything.words[10] = kBraceClass;
+    anything.words[59] = 100000;
+    anything.words[61] = 100000;
+    GlyphClassRecords = &anything;
+    GlyphClassRecordCount = 1;
+    for (const bool brace : {true, false}) {
+        ResetStaveSearch();
+        ResetEngine();
+        ArenaCreate();
+        TestPage page = BlankPage(1600, 700);
+        const DrawnStave upper = StaveAt(150, 200, 1500), lower = StaveAt(350, 200, 1500);
+        DrawStaveLines(page, upper);
+        DrawStaveLines(page, lower);
+        DrawBarline(page, upper, lower, 200, 3);
+        DrawBarline(page, upper, lower, 1497, 3);
+        if (brace)
+            FillRect(page, 172, 145, 186, 440);
+        ASSERT_EQ(Search(page), kStaveSearchFound) << GetStaveSearchToken();
+        ASSERT_EQ(EngineStaveCount, 2);
+        EXPECT_EQ(EngineStaves[1].system, 0);
+        EXPECT_EQ(EngineStaves[0].joinFlag, brace ? 1 : 0);
+        EXPECT_EQ(EngineStaves[1].joinFlag, 0); // the last stave of its system
+    }
+    GlyphClassRecords = nullptr;
+    GlyphClassRecordCount = 0;
 }
