@@ -63,7 +63,9 @@ WORD WideOffset(const char* narrow, WORD bytes) {
     return static_cast<WORD>(MultiByteToWideChar(CP_ACP, 0, narrow, bytes, nullptr, 0));
 }
 
-template <typename Call> BOOL AnsiFileDialog(OPENFILENAMEW* request, Call call) {
+} // namespace
+
+BOOL UniAnsiFileDialog(OPENFILENAMEW* request, AnsiFileDialogCall call) {
     std::unique_ptr<char[]> file = NarrowBuffer(request->lpstrFile, request->nMaxFile);
     std::unique_ptr<char[]> title = NarrowBuffer(request->lpstrFileTitle, request->nMaxFileTitle);
     std::unique_ptr<char[]> filter;
@@ -120,6 +122,8 @@ template <typename Call> BOOL AnsiFileDialog(OPENFILENAMEW* request, Call call) 
     return result;
 }
 
+namespace {
+
 // Systems before Windows 2000 know only the structure without its later fields.
 void FitStructToSystem(OPENFILENAMEW* request) {
     if (GetOsVersionCode() < kOsVersion2000)
@@ -133,7 +137,7 @@ BOOL UniGetOpenFileName(OPENFILENAMEW* request) {
         FitStructToSystem(request);
         return GetOpenFileNameW(request);
     }
-    return AnsiFileDialog(request, [](OPENFILENAMEA* narrow) { return GetOpenFileNameA(narrow); });
+    return UniAnsiFileDialog(request, GetOpenFileNameA);
 }
 
 BOOL UniGetSaveFileName(OPENFILENAMEW* request) {
@@ -141,5 +145,5 @@ BOOL UniGetSaveFileName(OPENFILENAMEW* request) {
         FitStructToSystem(request);
         return GetSaveFileNameW(request);
     }
-    return AnsiFileDialog(request, [](OPENFILENAMEA* narrow) { return GetSaveFileNameA(narrow); });
+    return UniAnsiFileDialog(request, GetSaveFileNameA);
 }

@@ -162,6 +162,11 @@ INT_PTR UniDialogBoxParam(const WCHAR* templateName, HWND parent, DLGPROC proced
 HWND UniCreateDialogParam(const WCHAR* templateName, HWND parent, DLGPROC procedure);
 BOOL UniGetOpenFileName(OPENFILENAMEW* request);
 BOOL UniGetSaveFileName(OPENFILENAMEW* request);
+// The ANSI path of both: the request rebuilt as a narrow OPENFILENAME of the Windows NT 4 size
+// for call, and the answer (one name, or a folder and the names of a multiple selection, with
+// the offsets counted again in wide units) converted back.
+using AnsiFileDialogCall = BOOL(WINAPI*)(OPENFILENAMEA*);
+BOOL UniAnsiFileDialog(OPENFILENAMEW* request, AnsiFileDialogCall call);
 UINT UniDdeInitialize(DWORD* instance, PFNCALLBACK callback, DWORD commands);
 BOOL UniSetDlgItemText(HWND dialog, int item, const WCHAR* text);
 UINT UniGetDlgItemText(HWND dialog, int item, WCHAR* buffer, int count);
