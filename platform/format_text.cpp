@@ -32,7 +32,7 @@ enum class LengthModifier {
     Wide,       // w
 };
 
-struct ConversionSpec {
+struct Conversion {
     bool leftAlign = false;
     bool plusSign = false;
     bool spaceSign = false;
@@ -92,55 +92,55 @@ int32_t ReadDecimal(const char16_t*& format) {
     return value;
 }
 
-void ParseLength(const char16_t*& format, ConversionSpec& spec) {
+void ParseLength(const char16_t*& format, Conversion& conv) {
     switch (*format) {
     case u'h':
         ++format;
-        spec.length = LengthModifier::Short;
+        conv.length = LengthModifier::Short;
         if (*format == u'h') {
             ++format;
-            spec.length = LengthModifier::Char;
+            conv.length = LengthModifier::Char;
         }
         break;
     case u'l':
         ++format;
-        spec.length = LengthModifier::Long;
+        conv.length = LengthModifier::Long;
         if (*format == u'l') {
             ++format;
-            spec.length = LengthModifier::Int64;
+            conv.length = LengthModifier::Int64;
         }
         break;
     case u'I':
         ++format;
         if (format[0] == u'6' && format[1] == u'4') {
             format += 2;
-            spec.length = LengthModifier::Int64;
+            conv.length = LengthModifier::Int64;
         } else if (format[0] == u'3' && format[1] == u'2') {
             format += 2;
-            spec.length = LengthModifier::Int32;
+            conv.length = LengthModifier::Int32;
         } else {
-            spec.length = LengthModifier::Size;
+            conv.length = LengthModifier::Size;
         }
         break;
     case u'z':
         ++format;
-        spec.length = LengthModifier::Size;
+        conv.length = LengthModifier::Size;
         break;
     case u'j':
         ++format;
-        spec.length = LengthModifier::IntMax;
+        conv.length = LengthModifier::IntMax;
         break;
     case u't':
         ++format;
-        spec.length = LengthModifier::PtrDiff;
+        conv.length = LengthModifier::PtrDiff;
         break;
     case u'L':
         ++format;
-        spec.length = LengthModifier::LongDouble;
+        conv.length = LengthModifier::LongDouble;
         break;
     case u'w':
         ++format;
-        spec.length = LengthModifier::Wide;
+        conv.length = LengthModifier::Wide;
         break;
     default:
         break;
@@ -149,18 +149,18 @@ void ParseLength(const char16_t*& format, ConversionSpec& spec) {
 
 // Parses the part of a conversion after '%', taking '*' fields from args. Returns false on a
 // format that ends inside the conversion.
-bool ParseSpec(const char16_t*& format, va_list* args, ConversionSpec& spec) {
+bool ParseSpec(const char16_t*& format, va_list* args, Conversion& conv) {
     for (;; ++format) {
         if (*format == u'-') {
-            spec.leftAlign = true;
+            conv.leftAlign = true;
         } else if (*format == u'+') {
-            spec.plusSign = true;
+            conv.plusSign = true;
         } else if (*format == u' ') {
-            spec.spaceSign = true;
+            conv.spaceSign = true;
         } else if (*format == u'#') {
-            spec.alternate = true;
+            conv.alternate = true;
         } else if (*format == u'0') {
-            spec.zeroPad = true;
+            conv.zeroPad = true;
         } else {
             break;
         }
@@ -169,28 +169,28 @@ bool ParseSpec(const char16_t*& format, va_list* args, ConversionSpec& spec) {
         ++format;
         int32_t width = va_arg(*args, int);
         if (width < 0) {
-            spec.leftAlign = true;
+            conv.leftAlign = true;
             width = width == INT32_MIN ? INT32_MAX : -width;
         }
-        spec.width = width;
+        conv.width = width;
     } else {
-        spec.width = ReadDecimal(format);
+        conv.width = ReadDecimal(format);
     }
     if (*format == u'.') {
         ++format;
         if (*format == u'*') {
             ++format;
             int32_t precision = va_arg(*args, int);
-            spec.precision = precision < 0 ? -1 : precision;
+            conv.precision = precision < 0 ? -1 : precision;
         } else {
-            spec.precision = ReadDecimal(format);
+            conv.precision = ReadDecimal(format);
         }
     }
-    ParseLength(format, spec);
+    ParseLength(format, conv);
     if (*format == 0) {
         return false;
     }
-    spec.conversion = *format++;
+    conv.conversion = *format++;
     return true;
 }
 
@@ -230,22 +230,21 @@ uint64_t ReadUnsigned(va_list* args, LengthModifier length) {
     }
 }
 
-// Builds the narrow snprintf format of a number: the flags and precision of spec, no width
+// Builds the narrow snprintf format of a number: the flags and precision of conv, no width
 // (padding is done by PutPadded so that widths beyond the buffer still work).
-void BuildNumberFormat(const ConversionSpec& spec, const char* lengthText, char conversion,
-                       char* out) {
+void BuildNumberFormat(const Conversion& conv, const char* lengthText, char conversion, char* out) {
     *out++ = '%';
-    if (spec.plusSign) {
+    if (conv.plusSign) {
         *out++ = '+';
     }
-    if (spec.spaceSign) {
+    if (conv.spaceSign) {
         *out++ = ' ';
     }
-    if (spec.alternate) {
+    if (conv.alternate) {
         *out++ = '#';
     }
-    if (spec.precision >= 0) {
-        out += std::snprintf(out, 16, ".%d", static_cast<int>(spec.precision));
+    if (conv.precision >= 0) {
+        out += std::snprintf(out, 16, ".%d", static_cast<int>(conv.precision));
     }
     while (*lengthText != 0) {
         *out++ = *lengthText++;
@@ -254,17 +253,17 @@ void BuildNumberFormat(const ConversionSpec& spec, const char* lengthText, char 
     *out = 0;
 }
 
-// Writes a rendered number with the width of spec. Zero padding goes between the sign (and a
+// Writes a rendered number with the width of conv. Zero padding goes between the sign (and a
 // "0x" prefix) and the digits.
-void PutPadded(Output& output, const ConversionSpec& spec, const char* body, int32_t length,
+void PutPadded(Output& output, const Conversion& conv, const char* body, int32_t length,
                bool zeroPadAllowed) {
-    const int32_t padding = spec.width > length ? spec.width - length : 0;
-    if (spec.leftAlign) {
+    const int32_t padding = conv.width > length ? conv.width - length : 0;
+    if (conv.leftAlign) {
         output.PutNarrow(body, length);
         output.Repeat(u' ', padding);
         return;
     }
-    if (!spec.zeroPad || !zeroPadAllowed) {
+    if (!conv.zeroPad || !zeroPadAllowed) {
         output.Repeat(u' ', padding);
         output.PutNarrow(body, length);
         return;
@@ -293,85 +292,85 @@ bool RenderNumber(char* buffer, const char* format, Value value, int32_t* length
     return true;
 }
 
-bool PutInteger(Output& output, const ConversionSpec& spec, va_list* args) {
+bool PutInteger(Output& output, const Conversion& conv, va_list* args) {
     char format[40];
     char buffer[kNumberBufferSize];
     int32_t length = 0;
-    const char conversion = static_cast<char>(spec.conversion);
-    BuildNumberFormat(spec, "ll", conversion, format);
+    const char conversion = static_cast<char>(conv.conversion);
+    BuildNumberFormat(conv, "ll", conversion, format);
     bool rendered;
     if (conversion == 'd' || conversion == 'i') {
         rendered = RenderNumber(buffer, format,
-                                static_cast<long long>(ReadSigned(args, spec.length)), &length);
+                                static_cast<long long>(ReadSigned(args, conv.length)), &length);
     } else {
         rendered =
             RenderNumber(buffer, format,
-                         static_cast<unsigned long long>(ReadUnsigned(args, spec.length)), &length);
+                         static_cast<unsigned long long>(ReadUnsigned(args, conv.length)), &length);
     }
     if (!rendered) {
         return false;
     }
     // A precision turns zero padding off, as in C.
-    PutPadded(output, spec, buffer, length, spec.precision < 0);
+    PutPadded(output, conv, buffer, length, conv.precision < 0);
     return true;
 }
 
-bool PutFloat(Output& output, const ConversionSpec& spec, va_list* args) {
+bool PutFloat(Output& output, const Conversion& conv, va_list* args) {
     char format[40];
     char buffer[kNumberBufferSize];
     int32_t length = 0;
-    const char conversion = static_cast<char>(spec.conversion);
+    const char conversion = static_cast<char>(conv.conversion);
     bool rendered;
     bool finite;
-    if (spec.length == LengthModifier::LongDouble) {
+    if (conv.length == LengthModifier::LongDouble) {
         const long double value = va_arg(*args, long double);
         finite = std::isfinite(value);
-        BuildNumberFormat(spec, "L", conversion, format);
+        BuildNumberFormat(conv, "L", conversion, format);
         rendered = RenderNumber(buffer, format, value, &length);
     } else {
         const double value = va_arg(*args, double);
         finite = std::isfinite(value);
-        BuildNumberFormat(spec, "", conversion, format);
+        BuildNumberFormat(conv, "", conversion, format);
         rendered = RenderNumber(buffer, format, value, &length);
     }
     if (!rendered) {
         return false;
     }
-    PutPadded(output, spec, buffer, length, finite);
+    PutPadded(output, conv, buffer, length, finite);
     return true;
 }
 
 // Pointers as the Windows formatter shows them: all hex digits of the pointer, upper case.
-bool PutPointer(Output& output, const ConversionSpec& spec, va_list* args) {
+bool PutPointer(Output& output, const Conversion& conv, va_list* args) {
     char buffer[32];
     const void* pointer = va_arg(*args, void*);
     const int length =
         std::snprintf(buffer, sizeof buffer, "%0*llX", static_cast<int>(sizeof(void*) * 2),
                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
-    PutPadded(output, spec, buffer, length, false);
+    PutPadded(output, conv, buffer, length, false);
     return true;
 }
 
-bool IsNarrowText(const ConversionSpec& spec) {
-    if (spec.length == LengthModifier::Short) {
+bool IsNarrowText(const Conversion& conv) {
+    if (conv.length == LengthModifier::Short) {
         return true;
     }
-    if (spec.length == LengthModifier::Long || spec.length == LengthModifier::Wide) {
+    if (conv.length == LengthModifier::Long || conv.length == LengthModifier::Wide) {
         return false;
     }
-    return spec.conversion == u'S' || spec.conversion == u'C';
+    return conv.conversion == u'S' || conv.conversion == u'C';
 }
 
-void PutCharacter(Output& output, const ConversionSpec& spec, va_list* args) {
+void PutCharacter(Output& output, const Conversion& conv, va_list* args) {
     const int value = va_arg(*args, int);
-    const char16_t unit = IsNarrowText(spec) ? Cp1252ToUnit(static_cast<uint8_t>(value))
+    const char16_t unit = IsNarrowText(conv) ? Cp1252ToUnit(static_cast<uint8_t>(value))
                                              : static_cast<char16_t>(value);
-    const int32_t padding = spec.width > 1 ? spec.width - 1 : 0;
-    if (!spec.leftAlign) {
+    const int32_t padding = conv.width > 1 ? conv.width - 1 : 0;
+    if (!conv.leftAlign) {
         output.Repeat(u' ', padding);
     }
     output.Put(unit);
-    if (spec.leftAlign) {
+    if (conv.leftAlign) {
         output.Repeat(u' ', padding);
     }
 }
@@ -385,8 +384,8 @@ template <typename Unit> int32_t BoundedLength(const Unit* text, int32_t maxUnit
     return length;
 }
 
-void PutText(Output& output, const ConversionSpec& spec, va_list* args) {
-    const bool narrow = IsNarrowText(spec);
+void PutText(Output& output, const Conversion& conv, va_list* args) {
+    const bool narrow = IsNarrowText(conv);
     const void* pointer = va_arg(*args, const void*);
     static const char kNullNarrow[] = "(null)";
     static const char16_t kNullWide[] = u"(null)";
@@ -394,10 +393,10 @@ void PutText(Output& output, const ConversionSpec& spec, va_list* args) {
         pointer = narrow ? static_cast<const void*>(kNullNarrow) : kNullWide;
     }
     const int32_t length =
-        narrow ? BoundedLength(static_cast<const char*>(pointer), spec.precision)
-               : BoundedLength(static_cast<const char16_t*>(pointer), spec.precision);
-    const int32_t padding = spec.width > length ? spec.width - length : 0;
-    if (!spec.leftAlign) {
+        narrow ? BoundedLength(static_cast<const char*>(pointer), conv.precision)
+               : BoundedLength(static_cast<const char16_t*>(pointer), conv.precision);
+    const int32_t padding = conv.width > length ? conv.width - length : 0;
+    if (!conv.leftAlign) {
         output.Repeat(u' ', padding);
     }
     if (narrow) {
@@ -405,22 +404,22 @@ void PutText(Output& output, const ConversionSpec& spec, va_list* args) {
     } else {
         output.PutWide(static_cast<const char16_t*>(pointer), length);
     }
-    if (spec.leftAlign) {
+    if (conv.leftAlign) {
         output.Repeat(u' ', padding);
     }
 }
 
 // One conversion; false for an unknown or refused conversion (%n writes through an argument
 // and is refused, as the secure Windows formatter does).
-bool PutConversion(Output& output, const ConversionSpec& spec, va_list* args) {
-    switch (spec.conversion) {
+bool PutConversion(Output& output, const Conversion& conv, va_list* args) {
+    switch (conv.conversion) {
     case u'd':
     case u'i':
     case u'u':
     case u'o':
     case u'x':
     case u'X':
-        return PutInteger(output, spec, args);
+        return PutInteger(output, conv, args);
     case u'f':
     case u'F':
     case u'e':
@@ -429,16 +428,16 @@ bool PutConversion(Output& output, const ConversionSpec& spec, va_list* args) {
     case u'G':
     case u'a':
     case u'A':
-        return PutFloat(output, spec, args);
+        return PutFloat(output, conv, args);
     case u'p':
-        return PutPointer(output, spec, args);
+        return PutPointer(output, conv, args);
     case u'c':
     case u'C':
-        PutCharacter(output, spec, args);
+        PutCharacter(output, conv, args);
         return true;
     case u's':
     case u'S':
-        PutText(output, spec, args);
+        PutText(output, conv, args);
         return true;
     case u'%': // "%5%" and the like: a plain percent sign, fields ignored
         output.Put(u'%');
@@ -485,8 +484,8 @@ int32_t FormatTextV(char16_t* dest, int32_t count, const char16_t* format, va_li
             ++format;
             continue;
         }
-        ConversionSpec spec;
-        valid = ParseSpec(format, &local, spec) && PutConversion(output, spec, &local);
+        Conversion conv;
+        valid = ParseSpec(format, &local, conv) && PutConversion(output, conv, &local);
     }
     va_end(local);
     if (output.overflow && output.length > 0 && IsHighSurrogate(dest[output.length - 1])) {

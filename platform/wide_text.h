@@ -1,8 +1,8 @@
 #pragma once
 // Character classes, case and comparison of UTF-16 text, written here because the C library's
-// wide functions work on wchar_t, whose width differs between the builds. Letters are those of
-// the scripts the program meets (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic, the Indic
-// and Thai basics, and the East Asian scripts); case covers the cased ones among them.
+// wide functions work on its own wide character type, whose width differs between the builds.
+// Letters are those of the scripts the program meets (Latin, Greek, Cyrillic, Armenian, Hebrew,
+// Arabic, the Indic and Thai basics, and the East Asian scripts); case covers the cased ones.
 // Comparisons return below zero, zero or above zero, as strcmp does.
 
 #include <cstddef>
