@@ -111,3 +111,22 @@ ScrollRanges ComputeScrollRanges(int32_t extentWidth, int32_t extentHeight, int3
     }
     return ranges;
 }
+
+ScoreZoomStep ComputeScoreZoomStep(int32_t clientWidth, int32_t clientHeight, double zoomInUse,
+                                   double originX, double originY, double scoreZoom,
+                                   double factor) {
+    const double centreX = clientWidth / 2.0 / zoomInUse - originX;
+    const double centreY = clientHeight / 2.0 / zoomInUse + originY;
+    const double wanted = scoreZoom * factor;
+    ScoreZoomStep step;
+    step.zoomChanged = wanted >= 0.1 && wanted <= 8.0;
+    step.zoom = step.zoomChanged ? wanted : scoreZoom;
+    step.scrollX = static_cast<int32_t>(step.zoom * centreX - clientWidth / 2.0);
+    step.scrollY = static_cast<int32_t>(step.zoom * centreY - clientHeight / 2.0);
+    return step;
+}
+
+int32_t ComputePageZoomStep(int32_t percent, double factor) {
+    const auto wanted = static_cast<int32_t>(percent * factor);
+    return wanted >= 10 && wanted <= 897 ? wanted : percent;
+}

@@ -70,3 +70,18 @@ struct ScrollRanges {
 };
 ScrollRanges ComputeScrollRanges(int32_t extentWidth, int32_t extentHeight, int32_t clientWidth,
                                  int32_t clientHeight);
+
+// Zooming the score view by factor around its centre: the view's client size, the zoom in use
+// and the paint origin (page units) give the centre; the score zoom changes only while the new
+// one stays within 0.1..8. The scroll positions keep the centre where it was.
+struct ScoreZoomStep {
+    bool zoomChanged;
+    double zoom; // the score zoom after the step
+    int32_t scrollX;
+    int32_t scrollY;
+};
+ScoreZoomStep ComputeScoreZoomStep(int32_t clientWidth, int32_t clientHeight, double zoomInUse,
+                                   double originX, double originY, double scoreZoom, double factor);
+// The page view's zoom percent times factor (truncated), or the percent unchanged when that
+// leaves 10..897.
+int32_t ComputePageZoomStep(int32_t percent, double factor);

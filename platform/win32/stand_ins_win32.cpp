@@ -2,6 +2,8 @@
 // subsystem that builds the service defines it and that definition takes its place; the
 // stand-in then goes away. None does anything harmful: windows stay closed, nothing is shaded.
 
+#include "platform/view_zoom.h"
+#include "platform/win32/view_helpers_win32.h"
 #include "platform/win32/window_globals.h"
 
 // The page-list pane's width (page list pane): 320 until the settings are read.
@@ -36,3 +38,12 @@ __attribute__((weak)) const WCHAR* GetCurrentImagePath() {
 __attribute__((weak)) bool FillScannerCombo(HWND) {
     return false;
 }
+
+// Score rendering's zoom: the fit option and the zoom setter keep only the value.
+__attribute__((weak)) bool ScoreFitToPage = false;
+__attribute__((weak)) void SetViewZoom(int32_t view, double zoom) {
+    (view == 1 ? ViewZoom.score : ViewZoom.handwriting) = zoom;
+}
+// The scanned-page view's zoom: kept; the view's extent and caption are not updated.
+__attribute__((weak)) int32_t PageViewZoomPercent = 100;
+__attribute__((weak)) void UpdatePageViewTitle() {}

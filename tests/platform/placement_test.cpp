@@ -115,3 +115,27 @@ TEST(Placement, ScrollRanges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Placement, ZoomStepsKeepTheCentreAndTheirLimits) {
+    // 800 x 600 view at zoom 2 with the origin at (-100, 50): centre (300, 200) in page units.
+    ScoreZoomStep s = ComputeScoreZoomStep(800, 600, 2.0, -100.0, 50.0, 2.0, 4.0 / 3.0);
+    EXPECT_TRUE(s.zoomChanged);
+    EXPECT_NEAR(s.zoom, 8.0 / 3.0, 1e-12);
+    EXPECT_EQ(s.scrollX, static_cast<int32_t>(8.0 / 3.0 * 300 - 400));
+    EXPECT_EQ(s.scrollY, static_cast<int32_t>(8.0 / 3.0 * 200 - 300));
+    // At zoom 5 a factor of 2 would pass 8: the zoom stays, the view is still re-centred.
+    s = ComputeScoreZoomStep(800, 600, 5.0, 0.0, 0.0, 5.0, 2.0);
+    EXPECT_FALSE(s.zoomChanged);
+    EXPECT_EQ(s.zoom, 5.0);
+    EXPECT_EQ(s.scrollX, 0);
+    EXPECT_FALSE(ComputeScoreZoomStep(800, 600, 0.12, 0, 0, 0.12, 0.75).zoomChanged);
+
+    EXPECT_EQ(ComputePageZoomStep(100, 0.75), 75);
+    EXPECT_EQ(ComputePageZoomStep(100, 4.0 / 3.0), 133);
+    EXPECT_EQ(ComputePageZoomStep(700, 4.0 / 3.0), 700);
+    EXPECT_EQ(ComputePageZoomStep(12, 0.75), 12);
+}
+
+} // namespace
