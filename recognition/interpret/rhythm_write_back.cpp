@@ -279,6 +279,13 @@ void BarWriter::WriteSpan(const uint8_t* token) {
     }
     uint8_t span[kTupletTokenBytes];
     std::memcpy(span, token, kTupletTokenBytes);
+    // A curve whose end the page builder has not met yet holds FF FF where its extent will go;
+    // the page pass needs that mark whole.
+    if (span[1] == 0xFF && span[2] == 0xFF) {
+        Append(span, kTupletTokenBytes);
+        KeepRow(true);
+        return;
+    }
     const RhythmEvent& next = Next();
     uint8_t voice = IsRemoved(next) ? 0 : static_cast<uint8_t>(next.voice & 3);
     span[2] = static_cast<uint8_t>((span[2] & 0x3F) | voice << 6);

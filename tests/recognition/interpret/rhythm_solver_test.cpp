@@ -212,4 +212,24 @@ TEST_F(RhythmSolverTest, TheBeamSuggestsTheValueOfAQuarterAmongEighths) {
     EXPECT_TRUE(HasFlag(events.At(3, 0), kEventBeamContinues));
 }
 
+TEST_F(RhythmSolverTest, SpansTakeTheVoiceOfTheirChordButOpenCurvesKeepTheirMark) {
+    Chord down = Quarter();
+    down.stemDown = true;
+    Chord up = Quarter();
+    up.sameTime = true;
+    Bytes closed = {0x8E, 0x01, 0x00, 60, 20};
+    Bytes open = {0x8E, 0xFF, 0xFF, 60, 20};
+    Bytes bar = Concat({closed, ChordToken(down), ChordToken(up), open, ChordToken(down)});
+    RhythmBar events;
+    BuildBar(bar, events);
+    Bytes buffer = bar;
+    int32_t length = static_cast<int32_t>(bar.size());
+    SetSolverTimeSignature(2, 5);
+    AssignVoices(events, 2, 5, 1);
+    ASSERT_EQ(events.At(0, 0).voice, 1);
+    WriteBackBar(buffer.data(), length, length, 0, length, events, -1, true);
+    EXPECT_EQ(buffer[2], 0x40);
+    EXPECT_EQ(Bytes(buffer.begin() + 17, buffer.begin() + 22), open);
+}
+
 } // namespace rhythm_solver_test
