@@ -179,6 +179,14 @@ bool ScannedMusicFolder(char16_t* out, int32_t capacity) {
     return true;
 }
 
+// True when folder (ending in a backslash) holds the resource folder.
+bool HoldsResourceFolder(const WCHAR* folder) {
+    char16_t resources[kPathUnits];
+    if (FormatText(resources, kPathUnits, u"%sResources", U(folder)) < 0)
+        return false;
+    return UniPathExists(resources);
+}
+
 bool NotationProgramInstalled() {
     return FindNotationProgram() != 0;
 }
@@ -334,9 +342,11 @@ void ReadResourcePath() {
         } else if (stored[0] == 0) {
             // An empty value is mended with the folder the program runs from.
             WriteTextValue(key, kResourcePathValue, folder);
-        } else {
+        } else if (HoldsResourceFolder(stored)) {
             lstrcpynW(folder, stored, kProgramFolderUnits);
         }
+        // A stored folder without the program's resources (one since moved or removed, or
+        // another copy's) would leave every data file missing: the program's own folder stays.
     }
     CloseChain(chain);
 }

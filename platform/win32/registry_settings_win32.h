@@ -53,4 +53,6 @@ void ReadGeneralSettings();
 void WriteGeneralSettings();
 void ReadGlobalSettings();
 void WriteGlobalSettings();
-// Reads "ResourcePath" into ProgramFolder (declared with the program folders); see the .cpp.
+// ReadResourcePath (declared with the program folders) reads "ResourcePath" of "DataPath" into
+// ProgramFolder when that folder holds the resource folder, and stores the current folder when
+// the value is missing or empty.

@@ -290,27 +290,42 @@ TEST_F(RegistrySettingsTest, NotationProgramSearchRules) {
 }
 
 TEST_F(RegistrySettingsTest, ResourcePathIsStoredOnceAndThenUsed) {
+    // Three program folders on the C: drive; the first and third hold a resource folder.
+    for (const char16_t* folder :
+         {u"C:\\sgtest", u"C:\\sgtest\\first", u"C:\\sgtest\\first\\Resources",
+          u"C:\\sgtest\\second", u"C:\\sgtest\\third", u"C:\\sgtest\\third\\Resources"})
+        CreateDirectoryW(W(folder), nullptr);
     DeleteTree(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmorane\\Staveglass", u"DataPath");
     const std::u16string saved = ProgramFolder;
     auto setFolder = [](const char16_t* folder) {
         std::memcpy(ProgramFolder, folder, (std::char_traits<char16_t>::length(folder) + 1) * 2);
     };
-    setFolder(u"C:\\first\\");
-    ReadResourcePath();
-    EXPECT_EQ(std::u16string(ProgramFolder), u"C:\\first\\");
     const std::u16string dataPath = kProductPath + u"\\DataPath";
-    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, dataPath, u"ResourcePath").Text(), u"C:\\first\\");
 
-    setFolder(u"C:\\second\\");
+    // First start: the current folder is stored.
+    setFolder(u"C:\\sgtest\\first\\");
     ReadResourcePath();
-    EXPECT_EQ(std::u16string(ProgramFolder), u"C:\\first\\");
+    EXPECT_EQ(std::u16string(ProgramFolder), u"C:\\sgtest\\first\\");
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, dataPath, u"ResourcePath").Text(), u"C:\\sgtest\\first\\");
+    // Later starts from elsewhere use the stored folder.
+    setFolder(u"C:\\sgtest\\second\\");
+    ReadResourcePath();
+    EXPECT_EQ(std::u16string(ProgramFolder), u"C:\\sgtest\\first\\");
 
     // An empty stored path is mended with the current folder.
     SetText(HKEY_LOCAL_MACHINE, dataPath, u"ResourcePath", u"");
-    setFolder(u"C:\\third\\");
+    setFolder(u"C:\\sgtest\\third\\");
     ReadResourcePath();
-    EXPECT_EQ(std::u16string(ProgramFolder), u"C:\\third\\");
-    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, dataPath, u"ResourcePath").Text(), u"C:\\third\\");
+    EXPECT_EQ(std::u16string(ProgramFolder), u"C:\\sgtest\\third\\");
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, dataPath, u"ResourcePath").Text(), u"C:\\sgtest\\third\\");
+
+    // A stored folder without resources is not taken: the program's own folder stays.
+    SetText(HKEY_LOCAL_MACHINE, dataPath, u"ResourcePath", u"C:\\sgtest\\second\\");
+    ReadResourcePath();
+    EXPECT_EQ(std::u16string(ProgramFolder), u"C:\\sgtest\\third\\");
+
+    // Other programs sharing this prefix find no resource path of this test.
+    DeleteTree(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmorane\\Staveglass", u"DataPath");
     setFolder(saved.c_str());
 }
 
