@@ -6,7 +6,15 @@
 // subsystem that builds a service moves its declaration to its own header and deletes the
 // stand-in.
 
+#include "pages/backup.h"
+#include "pages/page_files.h"
+#include "pages/page_index.h"
+#include "pages/page_lifecycle.h"
+#include "pages/page_list_model.h"
+#include "pages/page_table.h"
+#include "pages/reading_queue.h"
 #include "platform/view_zoom.h"
+#include "score/open_queue.h"
 #include "score/score_record.h"
 
 #include <cstdint>
@@ -77,7 +85,10 @@ void StopScorePlayback();
 // ---- Recognition driver
 
 struct RecognitionProgressState {
-    int32_t running; // a page is being read
+    int32_t running;         // a page is being read
+    int32_t entryIndex;      // the page-list entry being read; moves with its entry
+    int32_t engineBusy;      // an engine pass runs
+    uint8_t cancelRequested; // the reading is to stop
 };
 extern RecognitionProgressState RecognitionProgress;
 // Computes the line samples of a stave from its row into record and marks them present.
@@ -89,41 +100,8 @@ void CalculateStavePositions(const StaffLayoutRow& row, int32_t staffIndex, Scor
 extern bool ScoreCreationMode;    // a score is being built from note tracks
 extern bool HandwrittenScoreMode; // the score shown comes from handwriting
 
-// ---- Page store and page list
-
-constexpr int32_t kMaxPageEntries = 4096;
-constexpr int32_t kPageEntryHandwritten = 0x8000;
-
-struct PageEntry {
-    int16_t id; // the page's number in the working folder
-    char16_t name[256];
-    int16_t resolution;
-    uint8_t state; // 0 not read, 1 being read, 2+ read, 3 in the score, 4 saved with a score
-    int32_t flags;
-    int32_t pageId; // links the entry to a score page (ScorePageTable)
-    char16_t scorePath[kPathUnits];
-    int16_t scorePageNumber;
-};
-extern PageEntry PageTable[kMaxPageEntries];
-extern int32_t PageEntryCount;
-extern int32_t CurrentPageEntry; // -1 none
-
-// Nonzero when the page index was written.
-int32_t WritePageIndex();
-void UpdatePageCounters();
-void NumberScorePages();
-void RefreshPageList();
-// Writes the score path into the score's page entries (keepFlag8 keeps their flag 8).
-void SetScorePathOfPages(const char16_t* path, bool keepFlag8);
-// The score path recorded in the score's page entries; false when none is recorded.
-bool GetScorePathOfPages(char16_t* path);
-bool IsInWorkingDocuments(const char16_t* path);
-// Writes the backup score when due (force: at once).
-void AutoSaveBackup(bool force);
-void RemoveTemporaryScanFolders();
-// Releases the page image and the original image of the current page.
-void ReleasePageImageAreas();
-void ShowPageReadWarnings();
+// ---- Page store and page list: pages/ (its headers are included here so that the score model's
+// callers see them where they always did).
 
 // ---- Application shell
 
@@ -134,4 +112,3 @@ void EnableScoreCommands();
 // (0 when unknown). The winelib build's platform layer searches the registry for it.
 int32_t FindNotationProgram();
 extern double NotationProgramVersion;
-void AddRecentFile(const char16_t* path);

@@ -76,32 +76,6 @@ void CalculateStavePositions(const StaffLayoutRow& row, int32_t staffIndex, Scor
 bool ScoreCreationMode;
 bool HandwrittenScoreMode;
 
-// ---- Page store and page list (empty until the page store exists)
-
-PageEntry PageTable[kMaxPageEntries];
-int32_t PageEntryCount;
-int32_t CurrentPageEntry = -1;
-
-int32_t WritePageIndex() {
-    return 1;
-}
-void UpdatePageCounters() {}
-void NumberScorePages() {}
-void RefreshPageList() {}
-void SetScorePathOfPages(const char16_t*, bool) {}
-bool GetScorePathOfPages(char16_t* path) {
-    path[0] = 0;
-    return false;
-}
-bool IsInWorkingDocuments(const char16_t*) {
-    return false;
-}
-// Stands in for the automatic backup: no backup is written.
-void AutoSaveBackup(bool) {}
-void RemoveTemporaryScanFolders() {}
-void ReleasePageImageAreas() {}
-void ShowPageReadWarnings() {}
-
 // ---- Application shell
 
 // Stands in for the frame's command dispatch: no command runs (a Save asked for before a close
@@ -115,5 +89,3 @@ int32_t FindNotationProgram() {
 }
 double NotationProgramVersion;
 #endif
-// Stands in for the recent-file list: nothing is remembered.
-void AddRecentFile(const char16_t*) {}

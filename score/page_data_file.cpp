@@ -154,10 +154,8 @@ bool ReadBody(CheckedFileInput& in, ScoreRecord& record, PageDataLoad& load) {
 
 } // namespace
 
-void WritePageData(CheckedFileOutput& out, const ScoreRecord& record, const StaffLayoutRow* rows,
-                   int32_t rowCount, int32_t stamp, bool withOffsets) {
-    int32_t staves = std::clamp(rowCount, 0, kMaxPageStaves);
-    out.I32(kPageDataVersion << 8 | staves);
+void WritePageStaves(CheckedFileOutput& out, const ScoreRecord& record, const StaffLayoutRow* rows,
+                     int32_t staves) {
     for (int32_t s = 0; s < staves; ++s) {
         StaffLayoutRow row = rows[s];
         for (int32_t i = 0; i < 12; ++i)
@@ -174,6 +172,13 @@ void WritePageData(CheckedFileOutput& out, const ScoreRecord& record, const Staf
         out.I32(row.gapStart);
         out.I32(row.gapEnd);
     }
+}
+
+void WritePageData(CheckedFileOutput& out, const ScoreRecord& record, const StaffLayoutRow* rows,
+                   int32_t rowCount, int32_t stamp, bool withOffsets) {
+    int32_t staves = std::clamp(rowCount, 0, kMaxPageStaves);
+    out.I32(kPageDataVersion << 8 | staves);
+    WritePageStaves(out, record, rows, staves);
     int32_t anchors = std::clamp<int32_t>(record.anchorCount, 0, kMaxAnchors);
     out.I32(anchors);
     for (int32_t i = 0; i < anchors; ++i) {

@@ -18,6 +18,11 @@ constexpr uint8_t kEmptyPageData[12] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 void WritePageData(CheckedFileOutput& out, const ScoreRecord& record, const StaffLayoutRow* rows,
                    int32_t rowCount, int32_t stamp, bool withOffsets);
 
+// The stave part that every version from 6 on shares: per stave its twelve geometry fields,
+// line spacing, line samples (when present) and gap; staves is at most kMaxPageStaves.
+void WritePageStaves(CheckedFileOutput& out, const ScoreRecord& record, const StaffLayoutRow* rows,
+                     int32_t staves);
+
 struct PageDataLoad {
     int32_t version;
     int32_t stamp;
