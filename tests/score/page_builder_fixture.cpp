@@ -103,6 +103,13 @@ Bytes PageStreamBytes(int32_t slot) {
     return Bytes(PageStreams[slot], PageStreams[slot] + PageStreamLengths[slot]);
 }
 
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 std::vector<Bytes> Tokens(const Bytes& stream) {
     std::vector<Bytes> tokens;
     for (size_t at = 0; at < stream.size();) {

@@ -5,6 +5,7 @@
 #include "score/page_arrays.h"
 #include "score_fixture.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,7 @@ struct TestPage {
 // Sets the page being recognised: slots, resolution, no anchors yet.
 void StartRecognisedPage(int32_t slots);
 Bytes PageStreamBytes(int32_t slot);
+Bytes Concat(std::initializer_list<Bytes> parts);
 // The tokens of a stream, one list of bytes each.
 std::vector<Bytes> Tokens(const Bytes& stream);
 
