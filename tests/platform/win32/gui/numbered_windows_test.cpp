@@ -7,7 +7,7 @@
 #include "platform/win32/numbered_windows_win32.h"
 #include "platform/win32/tool_windows_win32.h"
 #include "platform/win32/window_globals.h"
-#include "tests/platform/win32_gui/gui_test_support.h"
+#include "tests/platform/win32/gui/gui_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/claimed_events.h"
 #include "platform/drag_capture.h"
 #include "platform/win32/draw_state_win32.h"
-#include "tests/platform/win32_gui/gui_test_support.h"
+#include "tests/platform/win32/gui/gui_test_support.h"
 
 #include <atomic>
 #include <map>

@@ -4,7 +4,7 @@
 
 #include "platform/os_decision.h"
 #include "platform/win32/uni_wrappers.h"
-#include "tests/platform/win32_gui/gui_test_support.h"
+#include "tests/platform/win32/gui/gui_test_support.h"
 
 #include <cstring>
 #include <string>

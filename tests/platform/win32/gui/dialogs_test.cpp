@@ -11,7 +11,7 @@
 #include "platform/win32/progress_window_win32.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/window_globals.h"
-#include "tests/platform/win32_gui/gui_test_support.h"
+#include "tests/platform/win32/gui/gui_test_support.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "platform/error_messages.h"
 #include "platform/message_text.h"
 #include "platform/win32/window_globals.h"
-#include "tests/platform/win32_gui/gui_test_support.h"
+#include "tests/platform/win32/gui/gui_test_support.h"
 
 #include <string>
 

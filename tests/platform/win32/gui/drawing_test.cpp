@@ -8,7 +8,7 @@
 #include "platform/os_decision.h"
 #include "platform/win32/draw_state_win32.h"
 #include "platform/win32/numbered_windows_win32.h"
-#include "tests/platform/win32_gui/gui_test_support.h"
+#include "tests/platform/win32/gui/gui_test_support.h"
 
 #include <cstring>
 #include <vector>
