@@ -295,10 +295,13 @@ void ResetStaveSearch() {
     std::memset(EngineStaves, 0, sizeof EngineStaves);
     EngineStaveCount = 0;
     ArenaFreeArray(ColumnRuns);
+    ArenaFreeArray(ColumnRunValues);
+    ArenaFreeArray(ColumnRunOnStave);
     ArenaFreeArray(ColumnCandidates);
     ColumnRunCount = 0;
     ColumnCandidateCount = 0;
     ColumnCandidateCapacity = 0;
+    StaveSpanColumn = -1;
     ArenaFreeArray(StaveFragments);
     StaveFragmentCount = 0;
     for (int32_t*& rows : GapLineRows)

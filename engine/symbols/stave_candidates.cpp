@@ -34,7 +34,7 @@ const StaveCandidate* Candidate(const GroupNode* node) {
 // Twice the centre of run j of the column.
 int32_t RunValue(int32_t j) {
     CheckEngineIndex(j, ColumnRunCount);
-    return ColumnRuns[j].top + ColumnRuns[j].end;
+    return ColumnRunValues[j];
 }
 
 // The column's runs of heights lo..hi, top to bottom. A run that reaches the page bottom is not
@@ -45,6 +45,7 @@ void CollectColumnRuns(int32_t column, int32_t height, int32_t lo, int32_t hi) {
     auto take = [lo, hi](int32_t top, int32_t end) {
         if (end - top >= lo && end - top <= hi) {
             CheckEngineIndex(ColumnRunCount, PageBits.height);
+            ColumnRunValues[ColumnRunCount] = top + end;
             ColumnRuns[ColumnRunCount++] = {top, end};
         }
     };
@@ -90,18 +91,26 @@ bool CandidateHasMarkedLine(const StaveCandidate& c) {
     return false;
 }
 
-StaveLinePlace FindStaveLineAt(int32_t y1024, int32_t column) {
+void PrepareStaveSpans(int32_t column) {
     EngineCheck(EngineStaveCount > 0);
     CheckEngineIndex(column, PageBits.width);
-    int32_t stave = 0;
     for (int32_t i = 0; i < EngineStaveCount; ++i) {
         const EngineStave& s = EngineStaves[i];
         const int32_t half = s.staveSpace / 2;
-        if (s.lines[0][column] - half < y1024 && y1024 < s.lines[s.lineCount - 1][column] + half) {
+        StaveSpans[i] = {s.lines[0][column] - half, s.lines[s.lineCount - 1][column] + half};
+    }
+    StaveSpanColumn = column;
+}
+
+StaveLinePlace FindStaveLineAtPrepared(int32_t y1024) {
+    const int32_t column = StaveSpanColumn;
+    CheckEngineIndex(column, PageBits.width);
+    int32_t stave = 0;
+    for (int32_t i = 0; i < EngineStaveCount; ++i)
+        if (StaveSpans[i].low < y1024 && y1024 < StaveSpans[i].high) {
             stave = i;
             break;
         }
-    }
     const EngineStave& s = EngineStaves[stave];
     const int32_t half = s.staveSpace / 2;
     for (int32_t j = 0; j < s.lineCount; ++j)
@@ -110,13 +119,27 @@ StaveLinePlace FindStaveLineAt(int32_t y1024, int32_t column) {
     return {stave, s.lineCount - 1};
 }
 
-bool CandidateTouchesStave(const int32_t* runs, int32_t column, int32_t n) {
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t v = RunValue(runs[k]);
-        const StaveLinePlace at = FindStaveLineAt(v * 512, column);
+StaveLinePlace FindStaveLineAt(int32_t y1024, int32_t column) {
+    PrepareStaveSpans(column);
+    return FindStaveLineAtPrepared(y1024);
+}
+
+void MarkRunsOnStaves(int32_t column) {
+    PrepareStaveSpans(column);
+    for (int32_t j = 0; j < ColumnRunCount; ++j) {
+        const int32_t v = ColumnRunValues[j];
+        const StaveLinePlace at = FindStaveLineAtPrepared(v * 512);
         const EngineStave& s = EngineStaves[at.stave];
         const int32_t m = (s.lines[at.line][column] + 512) >> 10;
-        if (std::abs(m - v / 2) < (s.staveSpace + 512) >> 10)
+        ColumnRunOnStave[j] = std::abs(m - v / 2) < (s.staveSpace + 512) >> 10;
+    }
+}
+
+bool CandidateTouchesStave(const int32_t* runs, int32_t column, int32_t n) {
+    EngineCheck(StaveSpanColumn == column); // the runs of this column are marked
+    for (int32_t k = 0; k < n; ++k) {
+        CheckEngineIndex(runs[k], ColumnRunCount);
+        if (ColumnRunOnStave[runs[k]])
             return true;
     }
     return false;
@@ -159,7 +182,7 @@ int32_t FindNextRunAtSpacing(int32_t after, int32_t target) {
     int32_t best = -1;
     int32_t bestDifference = INT_MAX;
     for (int32_t j = after + 1; j < ColumnRunCount; ++j) {
-        const int32_t v = RunValue(j);
+        const int32_t v = ColumnRunValues[j];
         const int32_t difference = std::abs(v - target);
         if (difference < bestDifference) {
             best = j;
@@ -289,6 +312,8 @@ void ScanColumnForCandidates(int32_t column, int32_t height, int32_t lo, int32_t
     CollectColumnRuns(column, height, lo, hi);
     if (ColumnRunCount == 0)
         return;
+    if (n < 5 && EngineStaveCount > 0)
+        MarkRunsOnStaves(column);
     FindColumnCandidates(column, n, counting);
     if (counting)
         return;
@@ -333,12 +358,14 @@ void KeepCandidateData(GroupNode*, GroupNode*) {}
 
 void CollectColumnCandidates(int32_t n) {
     const int32_t width = PageBits.width, height = PageBits.height;
-    if (!ArenaAllocArray(ColumnRuns, height) ||
+    if (!ArenaAllocArray(ColumnRuns, height) || !ArenaAllocArray(ColumnRunValues, height) ||
+        !ArenaAllocArray(ColumnRunOnStave, height) ||
         !ArenaAllocArray(ColumnCandidates, kCandidateListStep))
         FailHeap();
     ColumnRunCount = 0;
     ColumnCandidateCount = 0;
     ColumnCandidateCapacity = kCandidateListStep;
+    StaveSpanColumn = -1; // the table may have changed since the last lookups
     BeginGrouping();
     std::memset(SpacingHistogram, 0, sizeof SpacingHistogram);
     // Thin runs: the line thickness within three spreads.
@@ -349,7 +376,10 @@ void CollectColumnCandidates(int32_t n) {
     for (int32_t c = 0; c < width; ++c)
         ScanColumnForCandidates(c, height, lo, hi, n, false);
     ArenaFreeArray(ColumnRuns);
+    ArenaFreeArray(ColumnRunValues);
+    ArenaFreeArray(ColumnRunOnStave);
     ArenaFreeArray(ColumnCandidates);
+    StaveSpanColumn = -1;
     ColumnRunCount = 0;
     ColumnCandidateCount = 0;
     ColumnCandidateCapacity = 0;

@@ -30,8 +30,11 @@ int32_t FindNextRunAtSpacing(int32_t after, int32_t target);
 // Whether the runs (indices into the column's run list) make an acceptable candidate at the
 // doubled spacing d.
 bool ValidateCandidate(const int32_t* runs, int32_t column, int32_t n, int32_t d);
-// Whether a line of fewer than five lies on a line of a stave already found.
+// Whether a line of fewer than five lies on a line of a stave already found (from the marks of
+// MarkRunsOnStaves).
 bool CandidateTouchesStave(const int32_t* runs, int32_t column, int32_t n);
+// Marks the column's runs that lie within a stave space of a line of a stave found before.
+void MarkRunsOnStaves(int32_t column);
 
 struct StaveLinePlace {
     int32_t stave;
@@ -40,6 +43,10 @@ struct StaveLinePlace {
 // The first stave whose lines at the column span y (x1024) within half a space, stave 0 when
 // none; and within it the first line reaching y within half a space, the last when none.
 StaveLinePlace FindStaveLineAt(int32_t y1024, int32_t column);
+// The same in two steps for many lookups in one column: the staves' spans at the column, then
+// each lookup against them.
+void PrepareStaveSpans(int32_t column);
+StaveLinePlace FindStaveLineAtPrepared(int32_t y1024);
 
 // Candidates of one column.
 bool CompareCandidates(const StaveCandidate& a, const StaveCandidate& b);

@@ -22,10 +22,14 @@ double SkewRunSum;
 
 int32_t SpacingHistogram[kSpacingHistogramSize];
 ColumnRun* ColumnRuns;
+int32_t* ColumnRunValues;
+uint8_t* ColumnRunOnStave;
 int32_t ColumnRunCount;
 StaveCandidate* ColumnCandidates;
 int32_t ColumnCandidateCount;
 int32_t ColumnCandidateCapacity;
+StaveSpan StaveSpans[kEngineStaveCapacity];
+int32_t StaveSpanColumn = -1;
 
 StaveFragment* StaveFragments;
 int32_t StaveFragmentCount;

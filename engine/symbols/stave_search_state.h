@@ -99,10 +99,22 @@ struct ColumnRun {
     int32_t end;
 };
 extern ColumnRun* ColumnRuns;
+extern int32_t* ColumnRunValues;  // top + end of each run: twice its centre, ascending
+extern uint8_t* ColumnRunOnStave; // 1 where a run lies on a line of a stave found before
 extern int32_t ColumnRunCount;
 extern StaveCandidate* ColumnCandidates;
 extern int32_t ColumnCandidateCount;
 extern int32_t ColumnCandidateCapacity;
+
+// Where each stave of the table spans at one column (x1024, both ends exclusive): from half a
+// space above its top line to half a space below its bottom line. Filled per column by
+// PrepareStaveSpans for the many lookups of FindStaveLineAt in one column.
+struct StaveSpan {
+    int32_t low;
+    int32_t high;
+};
+extern StaveSpan StaveSpans[kEngineStaveCapacity];
+extern int32_t StaveSpanColumn;
 
 // ---------------------------------------------------------------------------------------------
 // Stave fragments

@@ -250,11 +250,14 @@ void MarkSegmentsOnStaveLines() {
     ClearSegmentFlags();
     if (EngineStaveCount == 0)
         return;
+    StaveSpanColumn = -1;
     for (int32_t i = 0; i < VerticalSegmentCount; ++i) {
         const VerticalSegment& v = VerticalSegments[i];
+        if (v.column != StaveSpanColumn)
+            PrepareStaveSpans(v.column);
         const int64_t top = v.top * int64_t{1024}, end = v.end * int64_t{1024};
         auto lineAt = [&v](int64_t y1024, int64_t& y, int64_t& t, int64_t& d) {
-            const StaveLinePlace at = FindStaveLineAt(static_cast<int32_t>(y1024), v.column);
+            const StaveLinePlace at = FindStaveLineAtPrepared(static_cast<int32_t>(y1024));
             const EngineStave& s = EngineStaves[at.stave];
             y = s.lines[at.line][v.column];
             t = s.lineThickness;
@@ -273,4 +276,5 @@ void MarkSegmentsOnStaveLines() {
         if (y + 1024 >= top && top >= y - 2 * d - t / 2)
             SetSegmentFirstFlag(i);
     }
+    StaveSpanColumn = -1;
 }
