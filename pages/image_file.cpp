@@ -33,34 +33,41 @@ std::u16string ExtensionOf(std::u16string_view path) {
     return extension;
 }
 
-// The type by the first bytes; BMP when they say nothing else.
-ImageFileType SniffImageType(const char16_t* path) {
+// The type the first bytes show: a TIFF, a JPEG (JFIF and EXIF files alike) or a BMP ("BM");
+// false when they show none of these.
+bool SignatureType(const char16_t* path, ImageFileType* type) {
     uint8_t head[4] = {};
-    if (FILE* file = UniFopen(path, u"rb")) {
-        const size_t got = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
-        if (got == sizeof head) {
-            if (std::memcmp(head, "II\x2A\x00", 4) == 0 || std::memcmp(head, "MM\x00\x2A", 4) == 0)
-                return ImageFileType::Tiff;
-            // JFIF and EXIF files alike.
-            if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-                return ImageFileType::Jpeg;
-        }
-    }
-    return ImageFileType::Bmp;
+    FILE* file = UniFopen(path, u"rb");
+    if (file == nullptr)
+        return false;
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (got != sizeof head)
+        return false;
+    if (std::memcmp(head, "II\x2A\x00", 4) == 0 || std::memcmp(head, "MM\x00\x2A", 4) == 0)
+        *type = ImageFileType::Tiff;
+    else if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        *type = ImageFileType::Jpeg;
+    else if (head[0] == 'B' && head[1] == 'M')
+        *type = ImageFileType::Bmp;
+    else
+        return false;
+    return true;
 }
 
 } // namespace
 
 ImageFileType ImageFileTypeOf(const char16_t* path) {
+    // The first bytes win over the name: a scan saved as ".jpg" may well be a TIFF.
+    ImageFileType type = ImageFileType::Bmp;
+    if (SignatureType(path, &type))
+        return type;
     const std::u16string extension = ExtensionOf(path);
-    if (extension == u".bmp")
-        return ImageFileType::Bmp;
     if (extension == u".tif" || extension == u".tiff")
         return ImageFileType::Tiff;
     if (extension == u".jpg" || extension == u".jpeg")
         return ImageFileType::Jpeg;
-    return SniffImageType(path);
+    return ImageFileType::Bmp;
 }
 
 bool IsRasterisedPdfPage(const char16_t* path) {

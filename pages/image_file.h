@@ -1,9 +1,9 @@
 #pragma once
 // Image files of every kind the program opens: BMP, TIFF (one page of a multi-page file, the one
-// numbered by ImportPageIndex) and JPEG. The type comes from the extension (".bmp", ".tif",
-// ".tiff", ".jpg", ".jpeg", any case), else from the file's first bytes; a file of no known type
-// is read as a BMP file. A name ending in ".pdf.bmp" or ".pdf.tif" is a page rasterised from a
-// PDF file.
+// numbered by ImportPageIndex) and JPEG. The type comes from the file's first bytes (the TIFF,
+// JPEG and BMP signatures), else from the extension (".bmp", ".tif", ".tiff", ".jpg", ".jpeg",
+// any case); a file of no known type is read as a BMP file. A name ending in ".pdf.bmp" or
+// ".pdf.tif" is a page rasterised from a PDF file.
 //
 // Calling order: ReadImageFileInfo, allocate at least info.areaSize bytes (callers add 8), store
 // the area size in the area, LoadImageFileToSprite, then Sprite_ReadInfo.

@@ -122,7 +122,10 @@ IndexReading ReadIndexFile(CheckedFileInput& in) {
         reading.version = 2;
         reading.count = in.I32();
     } else if (first == kPageIndexMarker) {
+        // Files with the marker name their version, 2 or later; 0 and 1 are no version.
         reading.version = in.U8();
+        if (reading.version < 2)
+            reading.version = 0;
         reading.count = in.I32();
     } else {
         reading.version = 1;
