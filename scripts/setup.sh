@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build ccache pkg-config
     wine64 wine64-tools libwine-dev xvfb xauth
-    libtiff-dev libjpeg62-turbo-dev zlib1g-dev
+    libtiff-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     clang-format
     fonts-liberation

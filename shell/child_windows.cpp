@@ -1,0 +1,681 @@
+// The window procedures of the document windows and of the score window's tool windows and
+// small controls. They mostly route: painting to the views' painters, keys and mouse events
+// through view_routing.cpp to the pane that owns the window.
+
+#include "shell/child_windows.h"
+
+#include <windowsx.h>
+
+#include "platform/claimed_events.h"
+#include "platform/drag_capture.h"
+#include "platform/settings_groups.h"
+#include "platform/win32/draw_state_win32.h"
+#include "platform/win32/numbered_windows_win32.h"
+#include "platform/win32/uni_wrappers.h"
+#include "shell/frame_window.h"
+#include "shell/pending_services.h"
+#include "shell/resource.h"
+#include "shell/shell_state.h"
+
+#include <algorithm>
+
+#include <initializer_list>
+namespace {
+
+constexpr int32_t kScrollLinePixels = 16;
+constexpr int32_t kWheelStepPixels = 48;
+// The score view's private scroll code: take the scroll bar's current position.
+constexpr int kScrollToBarPosition = 0x8000;
+// The autosave timer of the score view.
+constexpr UINT_PTR kAutoSaveTimer = 0;
+// Mouse messages that pen and touch input produce carry this signature.
+constexpr LPARAM kPenSignatureMask = 0xFFFFFF00;
+constexpr LPARAM kPenSignature = 0xFF515700;
+constexpr LPARAM kPenTouchBit = 0x80;
+
+bool IsMdiChild(HWND window) {
+    return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
+}
+
+LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return IsMdiChild(window) ? UniDefMDIChildProc(window, message, wParam, lParam)
+                              : UniDefWindowProc(window, message, wParam, lParam);
+}
+
+void PaintView(HWND window) {
+    DrawMutexHold lock;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HPALETTE oldPalette =
+        ProgramPalette != nullptr ? SelectPalette(dc, ProgramPalette, FALSE) : nullptr;
+    HDC oldContext = DrawState.deviceContext;
+    DrawState.deviceContext = dc;
+    PaintViews(window, dc);
+    DrawState.deviceContext = oldContext;
+    if (oldPalette != nullptr)
+        SelectPalette(dc, oldPalette, FALSE);
+    EndPaint(window, &paint);
+}
+
+ViewScroll* ScrollOf(HWND window) {
+    if (window == ScoreWindow)
+        return &ScoreScroll;
+    if (window == ScanWindow)
+        return &ScanScroll;
+    if (window == HandwritingWindow)
+        return &HandwritingScroll;
+    return nullptr;
+}
+
+// A scroll message of a view: the new offset, clamped to the extent, stored and set on the
+// bar. useScrollWindow moves the contents instead of repainting them (the scanned page).
+void ScrollView(HWND window, int bar, int code, bool repaint, bool useScrollWindow) {
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, bar, &info);
+    RECT client;
+    GetClientRect(window, &client);
+    const int32_t page = std::max<int32_t>(1, bar == SB_HORZ ? client.right : client.bottom);
+    const int32_t extent = std::max<int32_t>(0, info.nMax - static_cast<int32_t>(info.nPage) + 1);
+    int32_t position = info.nPos;
+    switch (code) {
+    case SB_LINEUP:
+        position -= kScrollLinePixels;
+        break;
+    case SB_LINEDOWN:
+        position += kScrollLinePixels;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = extent;
+        break;
+    case kScrollToBarPosition:
+        break;
+    default:
+        return;
+    }
+    position = std::clamp(position, 0, extent);
+    const int32_t step = position - info.nPos;
+    if (ViewScroll* scroll = ScrollOf(window))
+        (bar == SB_HORZ ? scroll->x : scroll->y) = position;
+    SetScrollPos(window, bar, position, TRUE);
+    if (useScrollWindow) {
+        if (step != 0)
+            ScrollWindow(window, bar == SB_HORZ ? -step : 0, bar == SB_VERT ? -step : 0, nullptr,
+                         nullptr);
+    } else {
+        InvalidateRect(window, nullptr, FALSE);
+    }
+    if (repaint)
+        UpdateWindow(window);
+}
+
+// The mouse wheel: a turn away from the user scrolls up. Ctrl zooms, with the zoom of the
+// views (greyed until the views' zoom exists).
+void WheelView(HWND window, WPARAM wParam, bool useScrollWindow) {
+    const int32_t delta = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * -kWheelStepPixels;
+    if (delta == 0 || (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0)
+        return;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    GetScrollInfo(window, SB_VERT, &info);
+    const bool horizontal =
+        (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0 || info.nMax <= static_cast<int>(info.nPage);
+    const int bar = horizontal ? SB_HORZ : SB_VERT;
+    const int position = GetScrollPos(window, bar) + delta;
+    SetScrollPos(window, bar, std::max(0, position), FALSE);
+    ScrollView(window, bar, kScrollToBarPosition, true, useScrollWindow);
+}
+
+// The button code of a mouse message (before the both-buttons test).
+int32_t ButtonCode(UINT message, WPARAM wParam) {
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return alt ? kButtonLeftAlt : kButtonLeft;
+    case WM_LBUTTONDBLCLK:
+        return alt ? kButtonDoubleAlt : kButtonDouble;
+    case WM_RBUTTONDOWN:
+        return (alt ? kButtonLeftAlt : kButtonLeft) | kButtonRightBit;
+    case WM_RBUTTONDBLCLK:
+        return (alt ? kButtonDoubleAlt : kButtonDouble) | kButtonRightBit;
+    default:
+        (void)wParam;
+        return 0;
+    }
+}
+
+void SendViewEvent(HWND window, LPARAM lParam, int32_t buttons) {
+    if (ViewEventsSuspended)
+        return;
+    ViewEvent event = {0, GET_X_LPARAM(lParam), -GET_Y_LPARAM(lParam), buttons, window};
+    HandleViewEvent(event);
+}
+
+void RememberMouse(HWND window, LPARAM lParam) {
+    LastMouseMove = {static_cast<int16_t>(GET_X_LPARAM(lParam)),
+                     static_cast<int16_t>(GET_Y_LPARAM(lParam)), window};
+}
+
+// The document menu a child brings with it, and its Window popup.
+void SetDocumentMenu(HWND child, HMENU menu, HMENU windowPopup, LPARAM lParam) {
+    const bool activated = reinterpret_cast<HWND>(lParam) == child;
+    if (MdiClient == nullptr)
+        return;
+    SendMessageW(MdiClient, WM_MDISETMENU,
+                 reinterpret_cast<WPARAM>(activated ? menu : ShellMenus.noDocument),
+                 reinterpret_cast<LPARAM>(activated ? windowPopup : nullptr));
+    DrawMenuBar(MainFrame);
+}
+
+void ShowScoreToolWindows(bool show) {
+    const bool preview = InPreviewMode();
+    const bool original = CurrentPageHasOriginalImage();
+    const struct {
+        HWND window;
+        bool on;
+    } tools[] = {
+        {KeypadToolWindow.window, show && !preview && GlobalSettings.viewPalette},
+        {DetailToolWindow.window, show && !preview && GlobalSettings.viewFullDetail && original},
+        {RhythmErrorToolWindow.window,
+         show && !preview && GlobalSettings.viewRhythmErrors && original}};
+    for (const auto& tool : tools) {
+        if (tool.window != nullptr)
+            ShowWindow(tool.window, tool.on ? SW_SHOWNA : SW_HIDE);
+    }
+}
+
+// The handling the three document procedures share; true when the message was handled, with
+// its result.
+bool SharedDocumentMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                           bool useScrollWindow, LRESULT& result) {
+    result = 0;
+    if (message == MouseWheelRollMessage && MouseWheelRollMessage != 0) {
+        WheelView(window, static_cast<WPARAM>(wParam) << 16, useScrollWindow);
+        return true;
+    }
+    switch (message) {
+    case WM_PAINT:
+        if (IsMdiChild(window))
+            return false;
+        PaintView(window);
+        return true;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        const int code = LOWORD(wParam);
+        const bool repaint = code != kScrollToBarPosition || lParam != 0;
+        ScrollView(window, message == WM_HSCROLL ? SB_HORZ : SB_VERT, code, repaint,
+                   useScrollWindow);
+        return true;
+    }
+    case WM_MOUSEWHEEL:
+        WheelView(window, wParam, useScrollWindow);
+        return true;
+    case WM_KEYDOWN: {
+        const KeyPress key = {window, TranslateKeyCode(static_cast<int32_t>(wParam))};
+        return !ViewEventsSuspended && RouteKeyPress(key);
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        RememberMouse(window, lParam);
+        if (message == WM_LBUTTONDOWN)
+            ArmDrag(reinterpret_cast<DragWindow>(window), GET_X_LPARAM(lParam),
+                    GET_Y_LPARAM(lParam), WM_LBUTTONDOWN);
+        SendViewEvent(window, lParam, ButtonCode(message, wParam));
+        return true;
+    case WM_LBUTTONUP:
+        EndDrag(reinterpret_cast<DragWindow>(window));
+        return true;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    case WM_MOUSEMOVE:
+        TrackWindowUnderMouse(window);
+        RememberMouse(window, lParam);
+        TrackPageListMouse(window);
+        DragMouseMove(reinterpret_cast<DragWindow>(window), GET_X_LPARAM(lParam),
+                      GET_Y_LPARAM(lParam));
+        return true;
+    case WM_NCMOUSEMOVE:
+        EndWindowHover();
+        return false;
+    case WM_TIMER:
+        if (wParam == static_cast<WPARAM>(kDragTimerId))
+            DragTimerTick(reinterpret_cast<DragWindow>(window));
+        DispatchClaimedEvents(reinterpret_cast<EventWindow>(window),
+                              reinterpret_cast<EventWindow>(LastMouseMove.window));
+        return true;
+    case WM_QUERYNEWPALETTE:
+        result = RealiseProgramPalette(window);
+        return true;
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) == window)
+            return false;
+        result = RealiseProgramPalette(window);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The child's client area below its toolbar goes to the view.
+void SizeDocumentView(HWND child, HWND toolbar, HWND view, int32_t stripHeight) {
+    RECT client;
+    GetClientRect(child, &client);
+    if (toolbar != nullptr)
+        MoveWindow(toolbar, 0, 0, client.right, kChildToolbarHeight, TRUE);
+    if (IsOpenWindowValue(view))
+        MoveWindow(view, -1, kChildToolbarHeight + stripHeight, client.right + 1,
+                   std::max<int32_t>(0, client.bottom - kChildToolbarHeight - stripHeight), TRUE);
+}
+
+int32_t ScoreStripHeight(HWND child) {
+    const int32_t strip = GetScanStripHeight();
+    if (strip <= 0)
+        return 0;
+    RECT client;
+    GetClientRect(child, &client);
+    return std::min<int32_t>((client.bottom - kChildToolbarHeight) / 2, strip);
+}
+
+void ResetScoreWindowVariables() {
+    ScoreChild = ScoreWindow = WindowNumber(kScoreWindowNumber);
+    ScoreToolbar = nullptr;
+    ScanStripWindow = nullptr;
+    PageNumberEdit = nullptr;
+    PageCountLabel = nullptr;
+}
+
+void DestroyScoreToolWindows() {
+    for (ToolWindow* tool : {&DetailToolWindow, &RhythmErrorToolWindow, &KeypadToolWindow}) {
+        if (tool->window != nullptr)
+            DestroyWindow(tool->window);
+        tool->window = nullptr;
+    }
+}
+
+void ResetScanWindowVariables() {
+    ScanChild = ScanWindow = WindowNumber(kScanWindowNumber);
+    ScanToolbar = nullptr;
+}
+
+void ResetHandwritingWindowVariables() {
+    HandwritingChild = HandwritingWindow = WindowNumber(kHandwritingWindowNumber);
+    HandwritingToolbar = nullptr;
+}
+
+// The close and end-session question of the score window; false keeps it open.
+bool CloseScoreWindow() {
+    if (!CloseScore(0, true, true))
+        return false;
+    StopScorePlayback();
+    return true;
+}
+
+// The tool windows' toggles, flipped by their close boxes.
+void ToggleToolWindow(HWND window) {
+    const bool detail = window == DetailToolWindow.window;
+    bool& setting = detail ? GlobalSettings.viewFullDetail : GlobalSettings.viewRhythmErrors;
+    setting = !setting;
+    CheckMenuItem(ShellMenus.score, detail ? CMD_FULL_DETAIL : CMD_RHYTHM_CORRECTOR,
+                  MF_BYCOMMAND | (setting ? MF_CHECKED : MF_UNCHECKED));
+    ShowWindow(window, setting ? SW_SHOWNA : SW_HIDE);
+}
+
+} // namespace
+
+LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The MDI child is told of its activation while it is being created, before the window
+    // variable holds it.
+    const bool child = IsMdiChild(window);
+    switch (message) {
+    case WM_DESTROY:
+        if (child) {
+            DestroyScoreToolWindows();
+            ResetScoreWindowVariables();
+        }
+        break;
+    case WM_SIZE:
+        if (child && !InPreviewMode()) {
+            const int32_t strip = ScoreStripHeight(window);
+            SizeDocumentView(window, ScoreToolbar, ScoreWindow, strip);
+            if (ScanStripWindow != nullptr) {
+                RECT client;
+                GetClientRect(window, &client);
+                MoveWindow(ScanStripWindow, -1, kChildToolbarHeight, client.right + 1, strip, TRUE);
+            }
+            LayoutOutputWindow(true, false);
+            Window_UpdateScrollBars(ScoreWindow);
+        }
+        if (InPreviewMode() && window == ScoreFullScreenPopup)
+            return 0;
+        break;
+    case WM_CLOSE:
+        if (child) {
+            if (!CloseScoreWindow())
+                return 0;
+            Window_Close(ScoreChild);
+            return 0;
+        }
+        break;
+    case WM_QUERYENDSESSION:
+        if (child)
+            return CloseScoreWindow() ? 1 : 0;
+        break;
+    case WM_NOTIFY:
+        if (ScoreToolbar != nullptr)
+            return SendMessageW(ScoreToolbar, message, wParam, lParam);
+        break;
+    case WM_SYSCHAR:
+        if (wParam == '0' || wParam == '1' || wParam == '2')
+            return 0;
+        break;
+    case WM_COMMAND:
+        return SendMessageW(MainFrame, message, wParam, lParam);
+    case WM_TIMER:
+        if (window == ScoreWindow && wParam == kAutoSaveTimer) {
+            AutoSaveBackup(false);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (window == ScoreWindow) {
+            SetFocus(ScoreWindow);
+            // A second button within 50 ms makes the press a both-buttons press.
+            Sleep(50);
+            const bool both = (GetKeyState(VK_LBUTTON) < 0) && (GetKeyState(VK_RBUTTON) < 0);
+            RememberMouse(window, lParam);
+            if (message == WM_LBUTTONDOWN)
+                ArmDrag(reinterpret_cast<DragWindow>(window), GET_X_LPARAM(lParam),
+                        GET_Y_LPARAM(lParam), WM_LBUTTONDOWN);
+            SendViewEvent(window, lParam, both ? kButtonLeftAlt : ButtonCode(message, wParam));
+            return 0;
+        }
+        break;
+    case WM_MDIACTIVATE:
+        if (child) {
+            SetDocumentMenu(window, ShellMenus.score, ShellMenus.scoreWindow, lParam);
+            ShowScoreToolWindows(reinterpret_cast<HWND>(lParam) == window);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    LRESULT result = 0;
+    if (SharedDocumentMessage(window, message, wParam, lParam, false, result))
+        return result;
+    return DefaultProcedure(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ScannedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool child = IsMdiChild(window);
+    switch (message) {
+    case WM_PAINT:
+        // Without a page to show and outside a scan the window has nothing to show: it closes.
+        if (window == ScanWindow && !ScanInProgress()) {
+            ValidateRect(window, nullptr);
+            PostMessageW(ScanChild, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        if (child)
+            SizeDocumentView(window, ScanToolbar, ScanWindow, 0);
+        break;
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+        if (child) {
+            ResetScanWindowVariables();
+            if (message == WM_QUERYENDSESSION)
+                return 1;
+        }
+        break;
+    case WM_DESTROY:
+        if (child)
+            ResetScanWindowVariables();
+        break;
+    case WM_COMMAND:
+        return SendMessageW(MainFrame, message, wParam, lParam);
+    case WM_MDIACTIVATE:
+        if (child) {
+            SetDocumentMenu(window, ShellMenus.scanned, ShellMenus.scannedWindow, lParam);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    LRESULT result = 0;
+    if (SharedDocumentMessage(window, message, wParam, lParam, true, result))
+        return result;
+    return DefaultProcedure(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK HandwritingWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool child = IsMdiChild(window);
+    switch (message) {
+    case WM_SIZE:
+        if (child)
+            SizeDocumentView(window, HandwritingToolbar, HandwritingWindow, 0);
+        break;
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+        if (child) {
+            SaveHandwritingUiState(false, true, 0);
+            ResetHandwritingScore(false);
+            ResetHandwritingWindowVariables();
+            if (message == WM_QUERYENDSESSION)
+                return 1;
+        }
+        break;
+    case WM_DESTROY:
+        if (child)
+            ResetHandwritingWindowVariables();
+        break;
+    case WM_COMMAND:
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+        // Pen and touch input arrives as pointer input; its copies as mouse messages are
+        // dropped so nothing reaches the area twice.
+        if ((GetMessageExtraInfo() & kPenSignatureMask) == kPenSignature &&
+            (GetMessageExtraInfo() & kPenTouchBit) != 0)
+            return 0;
+        break;
+    case WM_MDIACTIVATE:
+        if (child) {
+            SetDocumentMenu(window, ShellMenus.handwriting, ShellMenus.handwritingWindow, lParam);
+            if (reinterpret_cast<HWND>(lParam) == window)
+                ShowScoreToolWindows(false);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    LRESULT result = 0;
+    if (SharedDocumentMessage(window, message, wParam, lParam, false, result))
+        return result;
+    return DefaultProcedure(window, message, wParam, lParam);
+}
+
+namespace {
+
+// The full-detail and rhythm-error windows: one family.
+LRESULT ToolWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_PAINT:
+        PaintView(window);
+        return 0;
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+        EndDrag(reinterpret_cast<DragWindow>(window));
+        ReleaseCapture();
+        ToggleToolWindow(window);
+        return 0;
+    case WM_NCMOUSEMOVE: {
+        TrackWindowUnderMouse(window);
+        POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(window, &point);
+        LastMouseMove = {static_cast<int16_t>(point.x), static_cast<int16_t>(point.y), window};
+        TrackPageListMouse(window);
+        if (GetKeyState(VK_MENU) >= 0)
+            DragMouseMove(reinterpret_cast<DragWindow>(window), point.x, point.y);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        TrackWindowUnderMouse(window);
+        RememberMouse(window, lParam);
+        DragMouseMove(reinterpret_cast<DragWindow>(window), GET_X_LPARAM(lParam),
+                      GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION) {
+            SetCapture(window);
+            POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(window, &point);
+            ArmDrag(reinterpret_cast<DragWindow>(window), point.x, point.y, WM_NCLBUTTONDOWN);
+            SetActiveWindow(MainFrame);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        SetCapture(window);
+        ArmDrag(reinterpret_cast<DragWindow>(window), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
+                WM_LBUTTONDOWN);
+        SendViewEvent(window, lParam, kButtonLeftAlt);
+        SetActiveWindow(MainFrame);
+        return 0;
+    case WM_LBUTTONUP:
+        EndDrag(reinterpret_cast<DragWindow>(window));
+        ReleaseCapture();
+        if (IsOpenWindowValue(ScoreWindow))
+            SetFocus(ScoreWindow);
+        return 0;
+    case WM_TIMER:
+        if (wParam == static_cast<WPARAM>(kDragTimerId))
+            DragTimerTick(reinterpret_cast<DragWindow>(window));
+        return 0;
+    case WM_COMMAND:
+        return FrameWndProc(MainFrame, message, wParam, lParam);
+    default:
+        break;
+    }
+    return UniDefWindowProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT CALLBACK DetailWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ToolWindowMessage(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK RhythmErrorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ToolWindowMessage(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK OutImageWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        PaintView(window);
+        return 0;
+    case WM_COMMAND:
+        return FrameWndProc(MainFrame, message, wParam, lParam);
+    case WM_TIMER:
+        DispatchClaimedEvents(reinterpret_cast<EventWindow>(window),
+                              reinterpret_cast<EventWindow>(LastMouseMove.window));
+        return 0;
+    case WM_MOUSEMOVE:
+        TrackWindowUnderMouse(window);
+        RememberMouse(window, lParam);
+        SetArrowCursor();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        RememberMouse(window, lParam);
+        SendViewEvent(window, lParam, ButtonCode(message, wParam));
+        return 0;
+    case WM_LBUTTONUP:
+        EndDrag(reinterpret_cast<DragWindow>(window));
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return 0;
+    default:
+        return UniDefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK BasicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        ValidateRect(window, nullptr);
+        return 0;
+    case WM_KEYDOWN: {
+        const KeyPress key = {GetParent(window), TranslateKeyCode(static_cast<int32_t>(wParam))};
+        if (!ViewEventsSuspended && RouteKeyPress(key))
+            return 0;
+        break;
+    }
+    case WM_MOUSEMOVE:
+        TrackWindowUnderMouse(window);
+        RememberMouse(window, lParam);
+        return 0;
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_COMMAND:
+    case WM_MDIACTIVATE:
+        return 0;
+    default:
+        break;
+    }
+    return UniDefWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MyStaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT)
+        return BasicWndProc(window, message, wParam, lParam);
+    DrawMutexHold lock;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    HBRUSH background = CreateSolidBrush(DrawColourTable[16]);
+    FillRect(dc, &client, background);
+    DeleteObject(background);
+    WCHAR text[64] = {};
+    UniGetWindowText(window, text, 64);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, DrawColourTable[0]);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DrawTextW(dc, text, -1, &client, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+    EndPaint(window, &paint);
+    return 0;
+}

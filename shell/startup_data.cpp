@@ -1,0 +1,62 @@
+#include "shell/startup_data.h"
+
+#include "platform/win32/draw_state_win32.h"
+#include "recognition/driver/symbol_data_files.h"
+#include "shell/frame_window.h"
+#include "shell/pending_services.h"
+#include "shell/portable/text_tables.h"
+#include "shell/shell_state.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The default page name that means none is set.
+constexpr char16_t kNoDefaultPageName[] = u"!*Use*Default*!";
+
+void ResetDocumentState() {
+    ScorePath[0] = 0;
+    std::copy(std::begin(kNoDefaultPageName), std::end(kNoDefaultPageName), DefaultPageName);
+    ScoreSaved = false;
+    LayoutOutputWindow(true, false);
+    ReadPageIndex();
+    ResetEditorInsertion();
+    ClearUndoRing();
+    updateScanIcons();
+    EnableScoreCommands();
+    BuildGlyphTable();
+}
+
+} // namespace
+
+void LoadTextTables() {
+    if (!PrepareLookupTables()) {
+        QuitRequested = true;
+        return;
+    }
+    EmptyScore();
+    ResetEditorInsertion();
+    UpdatePageCounters();
+    if (!LoadSymbolData()) {
+        QuitRequested = true;
+        return;
+    }
+    BuildSlopeTables();
+    if (!LoadContourTable()) {
+        QuitRequested = true;
+        return;
+    }
+    ResetDocumentState();
+    if (!LoadTextTableFiles()) {
+        QuitRequested = true;
+        return;
+    }
+    LoadTextCharDefinitions();
+    CheckOcrLanguageFiles();
+    LoadRegionTextures();
+    ShowWaitCursor();
+    OpenMidiOutput(false, 0);
+    EnumerateMidiOutputPorts(true);
+    SetArrowCursor();
+}
