@@ -30,6 +30,13 @@ struct TestPage {
     void AddTitle(const char16_t* text, int16_t left, int16_t baseline);
 };
 
+// The two-stave page the builder and merge tests share: clefs, 4/4 from digits, one bar of
+// chords on each staff and a title; and the tokens it becomes.
+TestPage TwoStavePage();
+const Bytes& FirstStaffOfTwoStavePage();
+const Bytes& SecondStaffOfTwoStavePage();
+const Bytes& TitleOfTwoStavePage();
+
 // Sets the page being recognised: slots, resolution, no anchors yet.
 void StartRecognisedPage(int32_t slots);
 Bytes PageStreamBytes(int32_t slot);

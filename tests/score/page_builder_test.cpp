@@ -17,52 +17,13 @@ protected:
     }
 };
 
-// The two-stave page the builder and merge tests share: clefs, 4/4 from digits, one bar of
-// chords on each staff, and a title.
-TestPage TwoStavePage() {
-    TestPage page;
-    page.AddStave(0, 1);
-    page.AddStave(0, 2);
-    page.AddSymbol(2, 0, 0, 60, 2, 14);
-    page.AddSymbol(36, 0, 0, 90, 4, 8);
-    page.AddSymbol(36, 0, 0, 90, 8, 12);
-    page.AddSymbol(kSymbolBarlineFirst, 0, 0, 400);
-    page.AddSymbol(8, 0, 1, 60, 4, 10);
-    page.AddSymbol(36, 0, 1, 90, 4, 8);
-    page.AddSymbol(36, 0, 1, 90, 8, 12);
-    page.AddSymbol(kSymbolBarlineFirst, 0, 1, 400);
-    page.AddNote(0, 150, 5, 10);
-    page.AddNote(0, 150, 5, 12);
-    page.AddNote(0, 150, 5, 14);
-    page.AddNote(0, 220, 5, 16);
-    page.AddNote(0, 290, 6, 18);
-    page.AddNote(1, 150, 7, 8);
-    page.AddTitle(u"Sonata", 300, 200);
-    return page;
-}
-
-const Bytes kFirstStaff = {0x87, 0x04, 0x00, 0x15, 0x00, 0x2A, 0x00,       // position record
-                           0x09, 0x00,                                     // treble clef
-                           0x23, 0x05,                                     // 4/4
-                           0x03, 0x80, 0x03, 0x80,                         // hidden bar starts
-                           0x1C, 0x14, 0x00, 0x00, 0x00, 0x0A, 0x0C, 0x0E, // quarter chord
-                           0x0C, 0x14, 0x00, 0x00, 0x00, 0x10,             // quarter
-                           0x0C, 0x18, 0x00, 0x00, 0x00, 0x12,             // half
-                           0x00, 0x03, 0x80,                               // barline
-                           0x80};
-const Bytes kSecondStaff = {0x87, 0x04, 0x00, 0x15, 0x00, 0x54, 0x00, 0x39, 0x00,
-                            0x23, 0x05, 0x03, 0x80, 0x03, 0x80, 0x0C, 0x1C, 0x00,
-                            0x00, 0x00, 0x08, 0x00, 0x03, 0x80, 0x80};
-const Bytes kTitle = {0x2F, 0x10, 0x00, 0x7F, 0x00, 0x54, 0x00, 'S', 0, 'o',
-                      0,    'n',  0,    'a',  0,    't',  0,    'a', 0};
-
 TEST_F(PageBuilder, ATwoStavePageBecomesItsTokensAndAnchorRows) {
     TestPage page = TwoStavePage();
     StartRecognisedPage(3);
     ASSERT_TRUE(BuildStaffStreams(*page.arrays, 0, false));
-    EXPECT_EQ(PageStreamBytes(1), kFirstStaff);
-    EXPECT_EQ(PageStreamBytes(2), kSecondStaff);
-    EXPECT_EQ(PageStreamBytes(0), kTitle);
+    EXPECT_EQ(PageStreamBytes(1), FirstStaffOfTwoStavePage());
+    EXPECT_EQ(PageStreamBytes(2), SecondStaffOfTwoStavePage());
+    EXPECT_EQ(PageStreamBytes(0), TitleOfTwoStavePage());
     for (int32_t slot = 3; slot < kStaffSlots; ++slot)
         EXPECT_EQ(PageStreamBytes(slot), Bytes{kRowEnd}) << "slot " << slot;
     // One row per token of the music, then the title's.

@@ -1,0 +1,25 @@
+#pragma once
+// The merge of a recognised page into the score: on the user-interface thread, after the
+// recognition thread has posted PM_PAGERECOGNISED, the page's streams are spliced into the
+// score's at the page's target position, the page skeleton and page tables are kept in step, the
+// page's data file and the backup score are saved, and PM_RECOGNITIONDONE lets the frame go on.
+
+#include <cstdint>
+
+// Posted to the frame when a reading has ended, also after a failed or cancelled one.
+inline constexpr uint32_t PM_RECOGNITIONDONE = 0x800A;
+
+// What the recognition thread leaves for the merge of the page it read: the page was read to
+// its end, it failed (set also by the merge), and its staves were located during this reading
+// rather than taken from its data file.
+extern bool PageRecognised;
+extern bool PageRecognitionFailed;
+extern bool PageStavesLocated;
+
+// Splices PageStreams into ScoreStreams at TargetScorePage as a whole: when any stream cannot
+// take the page nothing of the score changes and the page counts as failed. Always ends by
+// posting PM_RECOGNITIONDONE; the page streams are empty afterwards.
+void AddRecognisedPageToScore();
+// The drawn stave row that shows staff slot in system; it becomes the editor's current row. The
+// row count when there is none.
+int32_t FindDrawnStaffRow(int32_t system, int32_t staff);
