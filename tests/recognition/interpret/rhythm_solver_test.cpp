@@ -232,4 +232,20 @@ TEST_F(RhythmSolverTest, SpansTakeTheVoiceOfTheirChordButOpenCurvesKeepTheirMark
     EXPECT_EQ(Bytes(buffer.begin() + 17, buffer.begin() + 22), open);
 }
 
+TEST_F(RhythmSolverTest, TwoVoicesThatEachFillTheBarAreKeptApart) {
+    // A half note with its stem down under two quarters with stems up: two voices that each fill
+    // 2/4, not one voice of three notes too many.
+    Chord half = Quarter();
+    half.code = kHalf;
+    half.stemDown = true;
+    half.sameTime = true;
+    Bytes bar = Concat({ChordToken(Quarter()), ChordToken(half), ChordToken(Quarter())});
+    Bytes solved = Solve(bar, 2, 5);
+    ASSERT_EQ(solved.size(), bar.size());
+    EXPECT_EQ(solved[4], 0x00);         // first quarter: voice 0
+    EXPECT_EQ(solved[10], 0x20 | 0x08); // the half note: voice 1
+    EXPECT_EQ(solved[7], kHalf << 2 | 1) << "it still sounds with the first quarter";
+    EXPECT_EQ(solved[16], 0x00);
+}
+
 } // namespace rhythm_solver_test
