@@ -125,6 +125,19 @@ std::vector<int32_t> SortPageTable() {
     return newIndex;
 }
 
+// Calls visit(entry, p) for every read entry of every score page p (0-based), pages in order;
+// stops when visit returns true.
+template <typename Visit> void ForEachScorePageEntry(Visit visit) {
+    for (int32_t p = 0; p < ScorePageCount && p < kMaxScorePages; ++p) {
+        if (ScorePageKeys[p] == -1)
+            continue;
+        for (int32_t i = 0; i < PageEntryCount; ++i)
+            if (PageTable[i].pageId == ScorePageKeys[p] && IsReadEntry(PageTable[i]) &&
+                visit(PageTable[i], p))
+                return;
+    }
+}
+
 int32_t Remap(const std::vector<int32_t>& newIndex, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(newIndex.size())
                ? newIndex[static_cast<size_t>(index)]
@@ -231,52 +244,34 @@ int32_t RefreshPageList(bool collapseOthers, int32_t keepIndex) {
 
 int32_t NumberScorePages() {
     int32_t numbered = 0;
-    for (int32_t p = 0; p < ScorePageCount && p < kMaxScorePages; ++p) {
-        if (ScorePageKeys[p] == -1)
-            continue;
-        for (int32_t i = 0; i < PageEntryCount; ++i) {
-            PageEntry& entry = PageTable[i];
-            if (entry.pageId != ScorePageKeys[p] || !IsReadEntry(entry))
-                continue;
-            entry.scorePageNumber =
-                static_cast<int16_t>(entry.scorePageNumber < 0 ? -(p + 1) : p + 1);
-            ++numbered;
-        }
-    }
+    ForEachScorePageEntry([&](PageEntry& entry, int32_t p) {
+        entry.scorePageNumber = static_cast<int16_t>(entry.scorePageNumber < 0 ? -(p + 1) : p + 1);
+        ++numbered;
+        return false;
+    });
     return numbered;
 }
 
 void SetScorePathOfPages(const char16_t* path, bool expand) {
-    for (int32_t p = 0; p < ScorePageCount && p < kMaxScorePages; ++p) {
-        if (ScorePageKeys[p] == -1)
-            continue;
-        for (int32_t i = 0; i < PageEntryCount; ++i) {
-            PageEntry& entry = PageTable[i];
-            if (entry.pageId != ScorePageKeys[p] || !IsReadEntry(entry))
-                continue;
-            CopyEntryText(entry.scorePath, kPathUnits, path);
-            entry.scorePageNumber = static_cast<int16_t>(p + 1);
-            if (expand)
-                entry.flags &= ~kPageGroupCollapsed;
-        }
-    }
+    ForEachScorePageEntry([&](PageEntry& entry, int32_t p) {
+        CopyEntryText(entry.scorePath, kPathUnits, path);
+        entry.scorePageNumber = static_cast<int16_t>(p + 1);
+        if (expand)
+            entry.flags &= ~kPageGroupCollapsed;
+        return false;
+    });
 }
 
 bool GetScorePathOfPages(char16_t* path) {
-    for (int32_t p = 0; p < ScorePageCount && p < kMaxScorePages; ++p) {
-        if (ScorePageKeys[p] == -1)
-            continue;
-        for (int32_t i = 0; i < PageEntryCount; ++i) {
-            const PageEntry& entry = PageTable[i];
-            if (entry.pageId == ScorePageKeys[p] && IsReadEntry(entry) && entry.scorePath[0] != 0 &&
-                entry.scorePageNumber != 0) {
-                CopyEntryText(path, kPathUnits, entry.scorePath);
-                return true;
-            }
-        }
-    }
     path[0] = 0;
-    return false;
+    bool found = false;
+    ForEachScorePageEntry([&](const PageEntry& entry, int32_t) {
+        found = entry.scorePath[0] != 0 && entry.scorePageNumber != 0;
+        if (found)
+            CopyEntryText(path, kPathUnits, entry.scorePath);
+        return found;
+    });
+    return found;
 }
 
 void MarkCurrentPageEdited() {

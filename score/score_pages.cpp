@@ -236,7 +236,11 @@ bool CloseScore(int16_t question, bool deleteUndo, bool ask) {
         ShowResMessage(0, kMsgCancelReadingBeforeClose);
         return false;
     }
-    if (ask && !ScoreSaved && !IsInWorkingDocuments(ScorePath)) {
+    // A working document is kept in its file by the page list instead of a question; only when
+    // that fails is the user asked.
+    if (ask && !ScoreSaved && IsInWorkingDocuments(ScorePath))
+        ShelveOpenScore(false, false);
+    if (ask && !ScoreSaved) {
         if (!SaveChangesFirst(question != 0 ? int32_t{question} : int32_t{kMsgSaveBeforeClosing}))
             return false;
         ScoreSaved = true;

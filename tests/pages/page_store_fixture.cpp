@@ -21,6 +21,7 @@
 #include "platform/utf8.h"
 #include "score/neighbour_services.h"
 #include "score/open_queue.h"
+#include "score/page_offsets.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
 
@@ -193,6 +194,47 @@ void PutLe64(Bytes& out, int64_t v) {
 void PutText(Bytes& out, const std::u16string& text, int32_t units) {
     for (int32_t i = 0; i < units; ++i)
         PutLe16(out, i < static_cast<int32_t>(text.size()) ? text[static_cast<size_t>(i)] : 0);
+}
+
+void MakeScore(int32_t pageCount) {
+    Bytes slots[2];
+    for (int32_t p = 0; p < pageCount; ++p) {
+        slots[0].push_back(0x88);
+        const Bytes page = {0x0C, 0x14, 0x00, 0x00, 0x08, 0x0A, 0x00, 0x03, 0x80, 0x80, 0x88};
+        slots[1].insert(slots[1].end(), page.begin(), page.end());
+    }
+    for (Bytes& slot : slots)
+        slot.push_back(0x90);
+    slots[1].insert(slots[1].begin(), {0x09, 0x00, 0x1A, 0x23, 0x05});
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        ASSERT_TRUE(ReserveScoreStream(slot, static_cast<int32_t>(slots[slot].size()) + 128));
+        std::copy(slots[slot].begin(), slots[slot].end(), ScoreStreams[slot]);
+        ScoreStreamLengths[slot] = static_cast<int32_t>(slots[slot].size());
+    }
+    StaffCount = 2;
+    std::memset(StaffNames, 0, sizeof StaffNames);
+    std::memcpy(StaffNames[1], u"Violin", sizeof u"Violin");
+    StaffProperties[0] = {{0, 0, 0}, 0, false, true, false};
+    StaffProperties[1] = {{0, 0, 0}, 5, false, false, false};
+    ASSERT_TRUE(RebuildPageOffsets());
+    ASSERT_EQ(ScorePageCount, pageCount);
+    for (int32_t p = 0; p < pageCount; ++p) {
+        ScorePageTable[p] = {static_cast<int16_t>(20 + p), 300, 1000 + p};
+        ScorePageKeys[p] = 1000 + p;
+        ScorePageStamps[p] = 2000 + p;
+    }
+    ScorePageWidth = 2100;
+    ScorePageHeight = 2970;
+    CopyEntryText(ScoreBaseName, kPathUnits, u"Sonata");
+    ScoreSaved = false;
+    CurrentScorePage = 1;
+}
+
+std::vector<Bytes> ScoreBytes() {
+    std::vector<Bytes> slots;
+    for (int32_t slot = 0; slot < kStaffSlots; ++slot)
+        slots.emplace_back(ScoreStreams[slot], ScoreStreams[slot] + ScoreStreamLengths[slot]);
+    return slots;
 }
 
 std::vector<int32_t>& ReadingRequests() {

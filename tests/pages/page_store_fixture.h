@@ -45,6 +45,12 @@ void PutLe64(Bytes& out, int64_t v);
 // units UTF-16 units: text, then zeros.
 void PutText(Bytes& out, const std::u16string& text, int32_t units);
 
+// A score of pageCount pages with one violin staff (a quarter note and a barline per page),
+// score page p keyed 1000 + p, in the page folder 20 + p; no file yet, unsaved.
+void MakeScore(int32_t pageCount);
+// The bytes of every staff slot of the open score.
+std::vector<Bytes> ScoreBytes();
+
 // The entries StartRecognitionThread was asked to read, oldest first.
 std::vector<int32_t>& ReadingRequests();
 
