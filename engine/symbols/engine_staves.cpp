@@ -306,6 +306,9 @@ void ResetStaveSearch() {
     StaveFragmentCount = 0;
     for (int32_t*& rows : GapLineRows)
         ArenaFreeArray(rows);
+    ArenaFreeArray(FragmentPairMemos);
+    FragmentPairMemoMask = 0;
+    FragmentPairMemoCount = 0;
     std::memset(ThicknessHistogram, 0, sizeof ThicknessHistogram);
     std::memset(SpacingHistogram, 0, sizeof SpacingHistogram);
     SkewRiseSum = 0;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 
 #include "engine/core/engine_arena.h"
 #include "engine/core/engine_fault.h"
@@ -210,17 +209,31 @@ void AppendCandidate(const StaveCandidate& candidate) {
 
 void FindCandidatesAtSpacing(int32_t column, int32_t spacing, int32_t n, bool counting) {
     const int32_t d = 2 * spacing; // in doubled rows, as the run values
+    const int32_t* v = ColumnRunValues;
     int32_t runs[kMaxStaveLines];
+    // The first run at or below the second line's target: the values ascend, so it only moves
+    // on as the first line does, and the nearest run to the target is it or the one before.
+    int32_t atOrBelow = 0;
     for (int32_t i = 0; i < ColumnRunCount; ++i) {
         runs[0] = i;
-        int32_t c = RunValue(i);
+        int32_t c = v[i];
         int32_t found = 1;
         for (; found < n; ++found) {
-            const int32_t j = FindNextRunAtSpacing(runs[found - 1], c + d);
-            if (j < 0 || std::abs(RunValue(j) - (c + d)) >= (d + 12) / 8)
+            const int32_t target = c + d;
+            int32_t j;
+            if (found == 1) {
+                while (atOrBelow < ColumnRunCount && v[atOrBelow] < target)
+                    ++atOrBelow;
+                j = atOrBelow < ColumnRunCount ? atOrBelow : -1;
+                if (atOrBelow - 1 > i && (j < 0 || target - v[atOrBelow - 1] <= v[j] - target))
+                    j = atOrBelow - 1;
+            } else {
+                j = FindNextRunAtSpacing(runs[found - 1], target);
+            }
+            if (j < 0 || std::abs(v[j] - target) >= (d + 12) / 8)
                 break;
             runs[found] = j;
-            c = RunValue(j);
+            c = v[j];
         }
         if (found < n || !ValidateCandidate(runs, column, n, d))
             continue;
@@ -258,11 +271,15 @@ void FindColumnCandidates(int32_t column, int32_t n, bool counting) {
 
 bool CompareCandidates(const StaveCandidate& a, const StaveCandidate& b) {
     const int32_t n = a.lineCount - 1;
-    auto key = [n](const StaveCandidate& c) {
-        return std::make_tuple(c.column, c.lines[0].top, c.lines[0].end, c.lines[n].top,
-                               c.lines[n].end);
-    };
-    return key(a) < key(b);
+    if (a.column != b.column)
+        return a.column < b.column;
+    if (a.lines[0].top != b.lines[0].top)
+        return a.lines[0].top < b.lines[0].top;
+    if (a.lines[0].end != b.lines[0].end)
+        return a.lines[0].end < b.lines[0].end;
+    if (a.lines[n].top != b.lines[n].top)
+        return a.lines[n].top < b.lines[n].top;
+    return a.lines[n].end < b.lines[n].end;
 }
 
 bool CandidatesOverlap(const StaveCandidate& earlier, const StaveCandidate& later) {
@@ -276,6 +293,12 @@ bool CandidatesOverlap(const StaveCandidate& earlier, const StaveCandidate& late
 }
 
 bool DropOverlappingCandidates() {
+    // Two candidates overlap only when their top lines start within twice the larger spacing;
+    // the column's candidates are in order of their top rows, so the look back can stop there.
+    double widest = 0;
+    for (int32_t i = 0; i < ColumnCandidateCount; ++i)
+        widest = std::max(widest, CandidateSpacing(ColumnCandidates[i]));
+    const int32_t reach = static_cast<int32_t>(std::lround(2 * widest));
     bool dropped = false;
     for (int32_t i = 0; i < ColumnCandidateCount; ++i) {
         const StaveCandidate& c = ColumnCandidates[i];
@@ -284,6 +307,8 @@ bool DropOverlappingCandidates() {
         // Of two overlapping candidates the later one (lower on the page) stays.
         for (int32_t p = i - 1; p >= 0; --p) {
             StaveCandidate& earlier = ColumnCandidates[p];
+            if (c.lines[0].top - earlier.lines[0].top > reach)
+                break;
             if (earlier.dropped)
                 continue;
             if (CandidatesOverlap(earlier, c)) {

@@ -142,6 +142,27 @@ int32_t FragmentPairDistance(const StaveFragment* a, const StaveFragment* b, int
     return static_cast<int32_t>(std::min(distance, double(INT_MAX)));
 }
 
+int32_t RememberedPairDistance(const StaveFragment* a, const StaveFragment* b, int32_t t) {
+    if (!FragmentPairMemos)
+        return FragmentPairDistance(a, b, t);
+    const int64_t key = (int64_t{a - StaveFragments + 1} << 32) | int64_t{b - StaveFragments + 1};
+    const uint64_t hash = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+    for (uint32_t slot = static_cast<uint32_t>(hash >> 40);; ++slot) {
+        FragmentPairMemo& memo = FragmentPairMemos[slot & FragmentPairMemoMask];
+        if (memo.key == key)
+            return memo.distance;
+        if (memo.key != 0)
+            continue;
+        const int32_t distance = FragmentPairDistance(a, b, t);
+        // Three quarters full: the rest is computed each time.
+        if (FragmentPairMemoCount < (FragmentPairMemoMask + 1) / 4 * 3) {
+            memo = {key, distance, 0};
+            ++FragmentPairMemoCount;
+        }
+        return distance;
+    }
+}
+
 GridPoint FragmentKey(const GroupNode* group) {
     const StaveCandidate& first = Fragment(group)->first;
     return {first.column, first.lines[0].top};
@@ -172,7 +193,7 @@ int32_t FragmentDistance(const GroupNode* group, const GroupNode* other) {
     for (;;) {
         while (a->next && Fragment(a->next)->first.column < Fragment(b)->first.column)
             a = a->next;
-        cost = std::max(cost, FragmentPairDistance(Fragment(a), Fragment(b), t));
+        cost = std::max(cost, RememberedPairDistance(Fragment(a), Fragment(b), t));
         const GroupNode* after = a->next;
         a = b;
         b = after;
@@ -239,6 +260,13 @@ void GroupStaveFragments() {
     for (int32_t k = 0; k < kMaxStaveLines; ++k)
         if (!ArenaAllocArray(GapLineRows[k], PageBits.width))
             FailHeap();
+    int32_t slots = 1024;
+    while (slots < kLargestFragmentMemo && slots < 64 * int64_t{StaveFragmentCount})
+        slots *= 2;
+    if (!ArenaAllocArray(FragmentPairMemos, slots))
+        FailHeap();
+    FragmentPairMemoMask = slots - 1;
+    FragmentPairMemoCount = 0;
     BuildGroups(FragmentDistance, FragmentKey, FragmentSearchBox, kFragmentCellWidth,
                 kFragmentCellHeight);
     MergeGroups(FragmentDistance, KeepFragmentData, FragmentSearchBox, CompareFragmentsByColumn,
@@ -256,5 +284,8 @@ void GroupStaveFragments() {
                 kFragmentWideLimit);
     for (int32_t k = 0; k < kMaxStaveLines; ++k)
         ArenaFreeArray(GapLineRows[k]);
+    ArenaFreeArray(FragmentPairMemos);
+    FragmentPairMemoMask = 0;
+    FragmentPairMemoCount = 0;
     FilterGroups(IsStaveGroupLongEnough);
 }

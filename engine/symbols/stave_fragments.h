@@ -27,6 +27,8 @@ int32_t IsStaveGroupLongEnough(const GroupNode* group);
 
 // The cost of joining fragment a to the fragment b on its right; t scales row differences.
 int32_t FragmentPairDistance(const StaveFragment* a, const StaveFragment* b, int32_t t);
+// The same for fragments of StaveFragments, remembered in FragmentPairMemos while it exists.
+int32_t RememberedPairDistance(const StaveFragment* a, const StaveFragment* b, int32_t t);
 // The gap score between two columns: straight lines are drawn from the doubled rows yP at c0
 // to yQ at c1 and every column from c0 up to c1 - 1 is scored with ScoreGapColumn.
 int32_t ScoreLineGap(const int32_t* yP, int32_t c0, const int32_t* yQ, int32_t c1, int32_t n);

@@ -37,3 +37,6 @@ int32_t FragmentSpacingSum;
 int32_t FragmentSpacingWeight;
 double MeanLineSpacing;
 int32_t* GapLineRows[kMaxStaveLines];
+FragmentPairMemo* FragmentPairMemos;
+int32_t FragmentPairMemoMask;
+int32_t FragmentPairMemoCount;

@@ -137,3 +137,16 @@ extern int32_t FragmentSpacingWeight;
 extern double MeanLineSpacing;
 // Per line, the row of a gap line drawn between two fragments, per gap column.
 extern int32_t* GapLineRows[kMaxStaveLines];
+
+// The pair distances of one fragment grouping, remembered: the merge loop asks for the same
+// pairs again and again, and each costs a drawn gap. Open addressing on the pair of fragment
+// numbers; key 0 marks a free slot.
+struct FragmentPairMemo {
+    int64_t key; // (first fragment + 1) << 32 | (second fragment + 1)
+    int32_t distance;
+    int32_t spare;
+};
+inline constexpr int32_t kLargestFragmentMemo = 1 << 20;
+extern FragmentPairMemo* FragmentPairMemos;
+extern int32_t FragmentPairMemoMask; // slots - 1
+extern int32_t FragmentPairMemoCount;
