@@ -198,6 +198,8 @@ bool WriteScoreFile(const char16_t* path, bool temporary, int32_t transferTarget
         return true;
 
     ScoreSaved = true;
+    // The score is secured on disc: the next automatic backup is a whole period away.
+    RestartAutoSaveTimer();
     UpdateOutputTitle(ScoreBaseName);
     if (transferTarget == kTransferNone)
         AdoptSavedPath(path);

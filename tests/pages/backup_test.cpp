@@ -74,6 +74,16 @@ TEST_F(Backup, TheScoreWindowsCallWritesTheBackupOnceThePeriodHasPassed) {
     EXPECT_TRUE(TheRecordedUi().boxes.empty()) << ShownTexts();
 }
 
+TEST_F(Backup, AnOrdinarySaveStartsThePeriodAgain) {
+    MakeScore(1);
+    GeneralSettings.autoSavePeriod = 1;
+    LastBackupAgo(100000);
+    ASSERT_TRUE(WriteScoreFile(OutsidePath(u"saved.opt").c_str(), false, kTransferNone, false,
+                               false, 0, true));
+    AutoSaveBackup(false);
+    EXPECT_FALSE(Written());
+}
+
 TEST_F(Backup, AScoreWithoutPagesIsNeverBackedUp) {
     LastBackupAgo(1000000);
     AutoSaveBackup(false);
