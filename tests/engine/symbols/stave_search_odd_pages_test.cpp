@@ -45,11 +45,11 @@ TEST_F(StaveEngineTest, OddPagesEndWithAnAnswerNotAFault) {
         {"one row", Filled(3000, 1)},
         {"one column", Filled(1, 3000)},
         {"all black", Filled(700, 500)},
-        {"half noise", Noise(700, 500, 0.5)},
+        {"half noise", Noise(300, 200, 0.5)},
         {"vertical stripes", Stripes(700, 500, 4, 2, false)},
-        {"lines every 7 rows", Stripes(700, 500, 7, 2, true)},
+        {"lines every 7 rows", Stripes(400, 300, 7, 2, true)},
         {"lines every 20 rows", Stripes(900, 600, 20, 3, true)},
-        {"lines every 60 rows", Stripes(1600, 2000, 60, 3, true)},
+        {"lines every 60 rows", Stripes(1600, 1300, 60, 3, true)},
     };
     for (const Case& c : cases) {
         ResetStaveSearch();

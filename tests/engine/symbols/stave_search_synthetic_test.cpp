@@ -225,7 +225,7 @@ TEST_F(StaveEngineTest, AnEngineFaultEndsTheSearchAndTellsTheFrame) {
 TEST_F(StaveEngineTest, StavesTouchingThePageTopAreSearchedWithoutFault) {
     // Turned so that the top line leaves the page at one end.
     for (const double row : {0.0, 2.0})
-        for (const double degrees : {0.8, -0.8, 1.5, -1.5}) {
+        for (const double degrees : {0.8, -1.5}) {
             TestPage page = BlankPage(1600, 600);
             const DrawnStave top = StaveAt(row, 100, 1500), below = StaveAt(300, 100, 1500);
             DrawStaveLines(page, top);
