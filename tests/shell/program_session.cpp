@@ -151,6 +151,9 @@ ProgramBox ProgramSession::WaitForBox(DWORD timeoutMs, const char16_t* title) {
 
 void ProgramSession::Answer(const ProgramBox& box, int button) {
     PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    // The next box is looked for only once this one has gone.
+    for (int i = 0; i < 200 && IsWindow(box.window); ++i)
+        PumpAndWait();
 }
 
 int32_t ProgramSession::WaitForExit(DWORD timeoutMs) {

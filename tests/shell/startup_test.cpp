@@ -8,6 +8,7 @@
 #include "tests/shell/program_session.h"
 #include "tests/shell/screenshot.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -48,6 +49,111 @@ TEST(Startup, ShowsTheFrameWithPaneAndScoreWindowAndClosesCleanly) {
     // The settings were written at shutdown: the frame's placement among them.
     EXPECT_TRUE(SettingExists(u"Global settings", u"Main window position"));
     EXPECT_TRUE(SettingExists(u"General settings", u"Read text"));
+}
+
+// A resource folder of its own: a copy of the build's without the files named.
+std::u16string CopyResourcesWithout(std::initializer_list<const char16_t*> missing) {
+    const std::u16string program = MakeTempFolder(u"sg_program_copy");
+    const std::u16string resources = program + u"Resources\\";
+    CreateDirectoryW(W(resources.c_str()), nullptr);
+    const std::u16string source = BuildResourceFolder();
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(W((source + u"*").c_str()), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::u16string name = U(found.cFileName);
+            bool skip = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            for (const char16_t* file : missing)
+                skip = skip || name == file;
+            if (!skip)
+                CopyFileW(W((source + name).c_str()), W((resources + name).c_str()), FALSE);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    return program;
+}
+
+// With a text table missing the program names the file and ends cleanly, its settings written.
+TEST(Startup, MissingTextTableIsNamedAndTheProgramEnds) {
+    PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
+    const std::u16string program = CopyResourcesWithout({u"tempotext"});
+    SetResourcePath(program);
+    ProgramSession session;
+    ASSERT_TRUE(session.Start());
+    const ProgramBox box = session.WaitForBox();
+    ASSERT_NE(box.window, nullptr);
+    EXPECT_NE(box.text.find(program + u"Resources\\tempotext"), std::u16string::npos)
+        << Narrow(box.text);
+    session.Answer(box, IDOK);
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_TRUE(SettingExists(u"General settings", u"Read text"));
+    SetResourcePath(u"");
+    RemoveFolder(program);
+}
+
+// A backup the user chose to recover is kept when the session that was to reopen it does not
+// end cleanly (here: start-up fails on a missing table), so the next start offers it again.
+TEST(Startup, RecoveredBackupIsKeptWhenStartUpFails) {
+    PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
+    const std::u16string backup = WorkingFolder() + u"_BackupFile_";
+    ASSERT_TRUE(WriteFileBytes(backup, "Backup"));
+    const std::u16string program = CopyResourcesWithout({u"exprtext"});
+    SetResourcePath(program);
+    ProgramSession session;
+    ASSERT_TRUE(session.Start());
+    const ProgramBox question = session.WaitForBox();
+    ASSERT_NE(question.window, nullptr);
+    session.Answer(question, IDYES);
+    // The missing table, and then the backup that could not be reopened, are reported.
+    for (int i = 0; i < 3 && session.Running(); ++i) {
+        const ProgramBox box = session.WaitForBox(10000);
+        if (box.window != nullptr)
+            session.Answer(box, IDOK);
+    }
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_TRUE(FileExistsAt(backup));
+    SetResourcePath(u"");
+    RemoveFolder(program);
+    DeleteFileAt(backup);
+}
+
+// A backup the user chose to recover but that could not be reopened outlives a clean close.
+TEST(Startup, BackupThatWasNotReopenedOutlivesTheSession) {
+    PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
+    const std::u16string backup = WorkingFolder() + u"_BackupFile_";
+    ASSERT_TRUE(WriteFileBytes(backup, "Backup"));
+    ProgramSession session;
+    ASSERT_TRUE(session.Start());
+    const ProgramBox question = session.WaitForBox();
+    ASSERT_NE(question.window, nullptr);
+    session.Answer(question, IDYES);
+    const ProgramBox notReopened = session.WaitForBox();
+    ASSERT_NE(notReopened.window, nullptr);
+    EXPECT_NE(notReopened.text.find(backup), std::u16string::npos) << Narrow(notReopened.text);
+    session.Answer(notReopened, IDOK);
+    ASSERT_NE(session.WaitForFrame(), nullptr);
+    EXPECT_EQ(session.Close(), 0);
+    EXPECT_TRUE(FileExistsAt(backup));
+    DeleteFileAt(backup);
+}
+
+// At the first start the resource folder is the one beside the program, whatever the current
+// folder, and it is remembered as "ResourcePath".
+TEST(Startup, FirstStartFindsTheResourcesBesideTheProgram) {
+    PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
+    const std::u16string elsewhere = MakeTempFolder(u"sg_elsewhere");
+    ProgramSession session;
+    ASSERT_TRUE(session.Start(elsewhere.c_str()));
+    ASSERT_NE(session.WaitForFrame(), nullptr);
+    EXPECT_EQ(session.WaitForBox(1000).window, nullptr);
+    EXPECT_EQ(session.Close(), 0);
+    const std::u16string resources = BuildResourceFolder();
+    EXPECT_EQ(ReadResourcePath(), resources.substr(0, resources.size() - 10)); // "Resources\"
+    RemoveFolder(elsewhere);
 }
 
 // The started program in a virtual desktop of its own (which draws the frame's decorations),

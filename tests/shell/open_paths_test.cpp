@@ -1,0 +1,100 @@
+// Files reach the open queue through the Open dialog and as dropped files; the stand-in of the
+// openers names what arrived.
+
+#include "tests/win32/wine_gtest.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "tests/shell/program_session.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WPARAM kOpenCommand = 40017;
+constexpr int kFileNameCombo = 1148;
+constexpr int kFileNameEdit = 1152;
+
+class OpenPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetResourcePath(u"");
+        DeleteFileAt(WorkingFolder() + u"_BackupFile_");
+        SetGeneralSetting(u"Splash screen", u"False");
+        folder_ = MakeTempFolder(u"sg_open_paths");
+        ASSERT_TRUE(program_.Start());
+        frame_ = program_.WaitForFrame();
+        ASSERT_NE(frame_, nullptr);
+    }
+    void TearDown() override {
+        if (program_.Running()) {
+            EXPECT_EQ(program_.Close(), 0);
+        }
+        RemoveFolder(folder_);
+    }
+
+    std::u16string Make(const char16_t* name, const std::string& bytes) {
+        const std::u16string path = folder_ + name;
+        EXPECT_TRUE(WriteFileBytes(path, bytes));
+        return path;
+    }
+
+    // Types text into the Open dialog's file-name box and presses Open.
+    void TypeIntoOpenDialog(const ProgramBox& dialog, const std::u16string& text) {
+        SetDlgItemTextW(dialog.window, kFileNameCombo, W(text.c_str()));
+        SetDlgItemTextW(dialog.window, kFileNameEdit, W(text.c_str()));
+        PostMessageW(dialog.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+
+    ProgramSession program_;
+    HWND frame_ = nullptr;
+    std::u16string folder_;
+};
+
+TEST_F(OpenPathsTest, TheOpenDialogQueuesTheChosenFile) {
+    const std::u16string tiff = Make(u"Chosen page.tif", TinyTiff(1));
+    PostMessageW(frame_, WM_COMMAND, kOpenCommand, 0);
+    const ProgramBox dialog = program_.WaitForBox(20000, u"Open");
+    ASSERT_NE(dialog.window, nullptr);
+    TypeIntoOpenDialog(dialog, tiff);
+    const ProgramBox opened = program_.WaitForBox(20000, u"Staveglass");
+    ASSERT_NE(opened.window, nullptr);
+    EXPECT_NE(opened.text.find(tiff), std::u16string::npos) << Narrow(opened.text);
+    program_.Answer(opened, IDOK);
+    // The folder of the chosen file is kept for the next Open.
+    EXPECT_EQ(program_.Close(), 0);
+    EXPECT_EQ(ReadSettingText(u"Global settings", u"Open Directory"), folder_);
+}
+
+// A drop hands the program a list of files; those it can open are queued, a text file is not.
+TEST_F(OpenPathsTest, DroppedFilesOfKnownTypesAreQueued) {
+    const std::vector<std::u16string> files = {
+        Make(u"a.tif", TinyTiff(1)), Make(u"B.OPT", "Zivarudo"), Make(u"notes.txt", "words")};
+    // The drop's file list, built in the program's own memory as the system would.
+    std::vector<char> block(sizeof(DROPFILES));
+    auto* header = reinterpret_cast<DROPFILES*>(block.data());
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    for (const std::u16string& file : files) {
+        const char* bytes = reinterpret_cast<const char*>(file.c_str());
+        block.insert(block.end(), bytes, bytes + (file.size() + 1) * sizeof(char16_t));
+    }
+    block.insert(block.end(), sizeof(char16_t), 0);
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, program_.ProcessId());
+    ASSERT_NE(process, nullptr);
+    void* remote =
+        VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    ASSERT_TRUE(WriteProcessMemory(process, remote, block.data(), block.size(), nullptr));
+    PostMessageW(frame_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
+    const ProgramBox opened = program_.WaitForBox(20000, u"Staveglass");
+    ASSERT_NE(opened.window, nullptr);
+    EXPECT_NE(opened.text.find(u"2 files"), std::u16string::npos) << Narrow(opened.text);
+    EXPECT_NE(opened.text.find(files[0]), std::u16string::npos) << Narrow(opened.text);
+    program_.Answer(opened, IDOK);
+    CloseHandle(process);
+}
+
+} // namespace
