@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "pages/page_names.h"
 #include "pages/page_store_messages.h"
 #include "pages/reading_queue.h"
@@ -11,6 +13,8 @@
 #include "platform/uni_file.h"
 #include "score/neighbour_services.h"
 #include "score/score_state.h"
+#include "score/stream_buffers.h"
+#include "platform/ui_services.h"
 #include "tests/pages/page_store_fixture.h"
 
 namespace page_store_test {
@@ -216,6 +220,54 @@ TEST_F(ReadingQueue, MarkedPagesAreReadInTheListsOrder) {
     ReadNextMarkedPage();
     ASSERT_EQ(ReadingRequests().size(), 2u);
     EXPECT_EQ(PageTable[ReadingRequests()[1]].id, 4);
+}
+
+// A five-page score whose page 3 came from the current entry, shown at page current.
+void ScoreWithReadPage3(int32_t current) {
+    MakeScore(5);
+    AddEntry(MakeEntry(1, u"Other scan"));
+    PageEntry page3 = ReadEntry(3, u"", 3);
+    page3.pageId = 1002;
+    page3.flags = kPageWarningsPending | kPageFiledWithStaveFile;
+    CurrentPageEntry = AddEntry(page3);
+    CurrentScorePage = current;
+}
+
+TEST_F(ReadingQueue, ReadingAPageAgainReplacesItsPageOnlyWhenTheUserAgrees) {
+    // At its own position, shown: the page is replaced without a question.
+    ScoreWithReadPage3(3);
+    ReadCurrentPageIntoScore(3);
+    EXPECT_TRUE(TheRecordedUi().boxes.empty()) << ShownTexts();
+    EXPECT_EQ(ScorePageCount, 4);
+    const PageEntry& moved = PageTable[0];
+    EXPECT_EQ(moved.id, 3) << "the entry moves to the top";
+    EXPECT_EQ(CurrentPageEntry, 0);
+    EXPECT_EQ(moved.state, kPageNotRead);
+    EXPECT_EQ(moved.scorePageNumber, 0);
+    EXPECT_EQ(moved.flags, kPageMarked | kPageInsertPosition | kPageFiledWithStaveFile |
+                               (3 << kPageInsertPositionShift));
+    ASSERT_EQ(ReadingRequests().size(), 1u);
+    EXPECT_EQ(ReadingRequests()[0], 0);
+
+    // At the end of the score: the user is asked; No changes nothing.
+    ReleaseScoreStreams();
+    std::memset(PageTable, 0, sizeof PageTable);
+    PageEntryCount = 0;
+    ReadingRequests().clear();
+    ScoreWithReadPage3(1);
+    TheRecordedUi().answers = {kAnswerNo};
+    ReadCurrentPageIntoScore(6);
+    EXPECT_EQ(TheRecordedUi().boxes.size(), 1u);
+    EXPECT_EQ(ScorePageCount, 5);
+    EXPECT_EQ(PageTable[1].state, kPageRead);
+    EXPECT_TRUE(ReadingRequests().empty());
+    // Yes replaces page 3.
+    TheRecordedUi().answers = {kAnswerYes};
+    ReadCurrentPageIntoScore(6);
+    EXPECT_EQ(ScorePageCount, 4);
+    EXPECT_EQ(PageTable[0].id, 3);
+    EXPECT_EQ(PageTable[0].flags >> kPageInsertPositionShift, 3);
+    EXPECT_EQ(ReadingRequests().size(), 1u);
 }
 
 TEST_F(ReadingQueue, AFullScoreTakesNoMorePages) {
