@@ -1,5 +1,6 @@
 #include "page_builder_fixture.h"
 
+#include "platform/settings_groups.h"
 #include "score/score_record.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
@@ -89,6 +90,13 @@ void TestPage::AddTitle(const char16_t* text, int16_t left, int16_t baseline) {
     word.top = static_cast<int16_t>(baseline - 30);
     word.bottom = baseline;
     word.baseline = baseline;
+}
+
+void RecognisedPageTest::SetUp() {
+    ScoreModelTest::SetUp();
+    GeneralSettings.advancedCorrection = true;
+    GeneralSettings.readOneVoiceOnly = false;
+    GlobalSettings.bracketTuplets = false;
 }
 
 void StartRecognisedPage(int32_t slots) {

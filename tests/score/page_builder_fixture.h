@@ -37,6 +37,12 @@ const Bytes& FirstStaffOfTwoStavePage();
 const Bytes& SecondStaffOfTwoStavePage();
 const Bytes& TitleOfTwoStavePage();
 
+// A score model with "Advanced Correction" on, as recognition runs by default.
+class RecognisedPageTest : public ScoreModelTest {
+protected:
+    void SetUp() override;
+};
+
 // Sets the page being recognised: slots, resolution, no anchors yet.
 void StartRecognisedPage(int32_t slots);
 Bytes PageStreamBytes(int32_t slot);

@@ -1,5 +1,4 @@
 #include "page_builder_fixture.h"
-#include "platform/settings_groups.h"
 #include "score/page_builder.h"
 #include "score/score_record.h"
 #include "score/score_state.h"
@@ -7,15 +6,7 @@
 
 namespace page_builder_test {
 
-class PageBuilder : public ScoreModelTest {
-protected:
-    void SetUp() override {
-        ScoreModelTest::SetUp();
-        GeneralSettings.advancedCorrection = true;
-        GeneralSettings.readOneVoiceOnly = false;
-        GlobalSettings.bracketTuplets = false;
-    }
-};
+using PageBuilder = RecognisedPageTest;
 
 TEST_F(PageBuilder, ATwoStavePageBecomesItsTokensAndAnchorRows) {
     TestPage page = TwoStavePage();

@@ -10,15 +10,7 @@ namespace page_finishing_test {
 
 using namespace page_builder_test;
 
-class PageFinishing : public ScoreModelTest {
-protected:
-    void SetUp() override {
-        ScoreModelTest::SetUp();
-        GeneralSettings.advancedCorrection = true;
-        GeneralSettings.readOneVoiceOnly = false;
-        GlobalSettings.bracketTuplets = false;
-    }
-};
+using PageFinishing = RecognisedPageTest;
 
 // A page of staves with a time signature and bars of quarters: bars[s][b] quarters in bar b of
 // stave s.

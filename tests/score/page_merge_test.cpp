@@ -1,7 +1,6 @@
 #include "page_builder_fixture.h"
 #include "pages/page_table.h"
 #include "platform/headless/recorded_ui.h"
-#include "platform/settings_groups.h"
 #include "score/page_builder.h"
 #include "score/page_merge.h"
 #include "score/score_record.h"
@@ -14,11 +13,10 @@ namespace page_merge_test {
 
 using namespace page_builder_test;
 
-class PageMerge : public ScoreModelTest {
+class PageMerge : public RecognisedPageTest {
 protected:
     void SetUp() override {
-        ScoreModelTest::SetUp();
-        GeneralSettings.advancedCorrection = true;
+        RecognisedPageTest::SetUp();
         PageRecognised = PageRecognitionFailed = PageStavesLocated = false;
         std::u16string name = u"Sonata";
         std::copy(name.begin(), name.end(), ScoreBaseName);
