@@ -86,6 +86,14 @@ bool PathLess(const char16_t* a, const char16_t* b) {
     }
 }
 
+// Every entry ends within its units, whatever a filler left there.
+void TerminateQueueEntries() {
+    for (int32_t i = 0; i < OpenQueueCount; ++i) {
+        OpenQueue[i][kOpenQueueEntryUnits - 1] = 0;
+        OpenQueueTypeHints[i][kOpenQueueEntryUnits - 1] = 0;
+    }
+}
+
 // Orders the queue by path, hints travelling with their paths; equal paths keep their order.
 void SortOpenQueue() {
     std::vector<int32_t> order(static_cast<size_t>(OpenQueueCount));
@@ -228,6 +236,7 @@ void OpenQueuedFiles() {
     if (OpenQueueCount == 0)
         return;
     OpeningFiles = true;
+    TerminateQueueEntries();
     SortOpenQueue();
     bool imageOpened = false;
     bool cancelled = false;
