@@ -24,6 +24,6 @@ fi
 echo "== building $kind ($dir)"
 # Ninja's progress lines are dropped; warnings and errors stay.
 set +o pipefail
-cmake --build "$dir" 2>&1 | grep -v -E '^\[[0-9]+/[0-9]+\] '
+cmake --build "$dir" 2>&1 | { grep -v -E '^\[[0-9]+/[0-9]+\] ' || true; }
 status=${PIPESTATUS[0]}
 exit "$status"
