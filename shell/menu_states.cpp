@@ -107,7 +107,7 @@ void OnInitMenuPopup(HMENU popup) {
 
 void EnableScoreCommands() {
     const bool pages = ScorePageCount > 0;
-    if (IsOpenWindowValue(ScoreToolbar) || ScoreToolbar != nullptr) {
+    if (ScoreToolbar != nullptr) {
         for (int32_t command : {CMD_SAVE, CMD_EXPORT_MUSICXML, CMD_SEND_TO_NOTATION, CMD_PRINT,
                                 CMD_FIT_TO_WINDOW, CMD_ZOOM_100, CMD_ZOOM_200, CMD_TRANSPOSE,
                                 CMD_SCORE_INTO_HANDWRITING, CMD_RESCORE, CMD_PLAY_PAUSE})
