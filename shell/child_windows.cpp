@@ -322,7 +322,7 @@ void ResetHandwritingWindowVariables() {
 }
 
 // The close and end-session question of the score window; false keeps it open.
-bool CloseScoreWindow() {
+bool AskToCloseScore() {
     if (!CloseScore(0, true, true))
         return false;
     StopScorePlayback();
@@ -369,7 +369,7 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_CLOSE:
         if (child) {
-            if (!CloseScoreWindow())
+            if (!AskToCloseScore())
                 return 0;
             Window_Close(ScoreChild);
             return 0;
@@ -377,7 +377,7 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_QUERYENDSESSION:
         if (child)
-            return CloseScoreWindow() ? 1 : 0;
+            return AskToCloseScore() ? 1 : 0;
         break;
     case WM_NOTIFY:
         if (ScoreToolbar != nullptr)

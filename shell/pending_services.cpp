@@ -19,9 +19,9 @@
 PENDING int32_t ScorePageCount;
 PENDING int32_t CurrentScorePage;
 PENDING bool ScoreSaved = true;
-PENDING char16_t ScorePath[kScorePathUnits];
-PENDING char16_t ScoreBaseName[kScorePathUnits];
-PENDING char16_t DefaultPageName[256];
+PENDING char16_t ScorePath[kPathUnits];
+PENDING char16_t ScoreBaseName[kPathUnits];
+PENDING char16_t DefaultPageName[kDefaultPageNameUnits];
 PENDING bool CloseScore(int16_t, bool, bool) {
     return true;
 }
@@ -64,13 +64,14 @@ PENDING void ReadPageIndex() {}
 PENDING void RemoveScanTempFolders() {}
 // Stands in for reopening the autosaved score: it cannot be read yet, so it stays on disk (the
 // shutdown keeps a backup that was not reopened) and the user is told.
-PENDING bool OpenBackupFile() {
+PENDING void OpenBackupFile() {
     char16_t path[kPathUnits];
     if (BuildBackupFilePath(path))
         ShowResMessage(0, kMsgOpeningNotAvailable, path);
-    return false;
 }
-PENDING void RefreshPageList(bool, int32_t) {}
+PENDING int32_t RefreshPageList(bool, int32_t) {
+    return 0;
+}
 PENDING void ReadNextMarkedPage() {}
 PENDING void UpdatePageCounters() {}
 PENDING void LayoutPageList() {}
@@ -105,8 +106,7 @@ PENDING bool CurrentPageHasOriginalImage() {
 PENDING bool ScanInProgress() {
     return false;
 }
-PENDING void PlaceSelectionInScore(int32_t) {}
-PENDING void AutoSaveBackup(bool) {}
+PENDING void AutoSaveBackup(bool, bool) {}
 
 // ---- Score rendering: the views are painted as empty pages.
 // Stands in for the font manager, whose last step rebuilds the drawing colours and cursors.

@@ -13,38 +13,28 @@
 
 #include <cstdint>
 
-// ---- Score model
-constexpr int32_t kScorePathUnits = 260;
-extern int32_t ScorePageCount;   // 0: no score
-extern int32_t CurrentScorePage; // from 1; 0: none shown
-extern bool ScoreSaved;
-extern char16_t ScorePath[kScorePathUnits];
-extern char16_t ScoreBaseName[kScorePathUnits];
-extern char16_t DefaultPageName[256];
-bool CloseScore(int16_t question, bool deleteUndo, bool ask);
-bool WriteScoreFile(const char16_t* path, bool temporary, int32_t transferTarget, bool backupHeader,
-                    bool skipPageSave, int32_t version, bool skipRhythmCheck);
-void ReleaseScoreStreams();
-void DeleteCurrentPage(bool silent);
-bool ShowPage(int32_t n, bool skipPageSave, bool resetScroll);
-void AddRecognisedPageToScore();
-void EmptyScore();
-void AddRecentFile(const char16_t* path);
-// "%d %s%s": n + 1, the recent file's name and extension; empty for n beyond the list.
-void FormatRecentFileItem(int32_t n, char16_t* text, int32_t capacity);
-bool SaveImageAsTiff(const char16_t* path);
-bool SaveImageAsBmp(const char16_t* path);
-bool SaveProjectAs(const char16_t* path);
+// ---- Score model, page store and open queue: declared with their subsystems; their
+// libraries are not linked into the program yet, so the stand-ins below serve.
+// The Windows headers define "small" as a type, which the score model uses as a field name.
+#undef small
+#include "pages/backup.h"
+#include "pages/page_files.h"
+#include "pages/page_index.h"
+#include "pages/page_lifecycle.h"
+#include "pages/page_list_model.h"
+#include "pages/reading_queue.h"
+#include "score/open_queue.h"
+#include "score/score_file.h"
+#include "score/score_pages.h"
+#include "score/score_state.h"
+#include "score/stream_buffers.h"
 
-// ---- Page store, page list and page view
-int32_t WritePageIndex();
-void ReadPageIndex();
-void RemoveScanTempFolders();
-// Reopens the autosaved score; true when it was opened.
-bool OpenBackupFile();
-void RefreshPageList(bool checkFiles, int32_t keepInView);
-void ReadNextMarkedPage();
-void UpdatePageCounters();
+// Empties the score's streams and staff tables at start-up.
+void EmptyScore();
+// Splices a recognised page into the score (PM_PAGERECOGNISED).
+void AddRecognisedPageToScore();
+
+// ---- Page list pane and page view
 void LayoutPageList();
 void TogglePageListPane();
 LRESULT CALLBACK PageListWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -53,9 +43,6 @@ bool LoadRegionTextures();
 bool HandlePageViewKey(int32_t code);
 bool CurrentPageHasOriginalImage();
 bool ScanInProgress();
-void PlaceSelectionInScore(int32_t position);
-// Writes the backup score when it is due (force: at once).
-void AutoSaveBackup(bool force);
 
 // ---- Score rendering
 void CreateFontManager();

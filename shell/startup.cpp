@@ -415,8 +415,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         QuitRequested = true;
     CheckHandwritingLayout();
     AcceptDroppedFiles();
-    if (BackupRecoveryChosen)
-        BackupRecovered = OpenBackupFile();
+    if (BackupRecoveryChosen) {
+        OpenBackupFile();
+        // The backup was reopened when its score is now the open one.
+        BackupRecovered = ScorePageCount > 0;
+    }
     RefreshPageList(true, -1);
     AppStarted = true;
     OpenQueuedFiles();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+bool OpenQueueSeveralFiles;
+
 bool QueueFileToOpen(const char16_t* path, const char16_t* typeHint) {
     const size_t length = path != nullptr ? std::char_traits<char16_t>::length(path) : 0;
     if (length == 0 || length >= static_cast<size_t>(kOpenQueueEntryUnits) || OpenQueueCount < 0 ||

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Several files were chosen or dropped at once (set by the fillers with the queue).
+extern bool OpenQueueSeveralFiles;
+
 // Appends path with its type hint (empty for none). False, and nothing queued, when the path
 // is empty or does not fit a queue entry, or when the queue is full. A hint longer than an
 // entry is cut.

@@ -4,12 +4,12 @@
 #include "shell/portable/pending_services.h"
 
 #include "platform/error_messages.h"
+#include "shell/portable/open_requests.h"
 
 // Stands in for the score model's open queue (its data, filled by the shell's fillers).
 __attribute__((weak)) char16_t OpenQueue[kOpenQueueCapacity][kOpenQueueEntryUnits];
 __attribute__((weak)) char16_t OpenQueueTypeHints[kOpenQueueCapacity][kOpenQueueEntryUnits];
 __attribute__((weak)) int32_t OpenQueueCount;
-__attribute__((weak)) bool OpenQueueSeveralFiles;
 
 // Stands in for the openers of images, PDF files, scores and projects, which come with the page
 // store: the user is told which file could not be opened, and the queue is emptied so that
@@ -20,7 +20,6 @@ __attribute__((weak)) void OpenQueuedFiles() {
     else if (OpenQueueCount > 1)
         ShowResMessage(0, kMsgOpeningNotAvailableSeveral, OpenQueueCount, OpenQueue[0]);
     OpenQueueCount = 0;
-    OpenQueueSeveralFiles = false;
 }
 
 // Stands in for the file typing by first bytes: no type is recognised, so a dropped file

@@ -8,10 +8,8 @@
 
 #include <cstdint>
 
-// ---- The open queue (declared with the score model's opening of files)
-
-// Several files were chosen or dropped at once.
-extern bool OpenQueueSeveralFiles;
+// ---- The open queue (score model: opening files), declared with the score model.
+#include "score/open_queue.h"
 
 // Messages of the open-queue stand-in.
 constexpr int32_t kMsgOpeningNotAvailable = 26142;
