@@ -13,6 +13,7 @@
 #include "platform/win32/numbered_windows_win32.h"
 #include "platform/win32/uni_wrappers.h"
 #include "shell/frame_window.h"
+#include "shell/palette_paint.h"
 #include "shell/pending_services.h"
 #include "shell/resource.h"
 #include "shell/shell_state.h"
@@ -43,18 +44,11 @@ LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void PaintView(HWND window) {
-    DrawMutexHold lock;
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    HPALETTE oldPalette =
-        ProgramPalette != nullptr ? SelectPalette(dc, ProgramPalette, FALSE) : nullptr;
+    PalettePaint paint(window);
     HDC oldContext = DrawState.deviceContext;
-    DrawState.deviceContext = dc;
-    PaintViews(window, dc);
+    DrawState.deviceContext = paint.dc();
+    PaintViews(window, paint.dc());
     DrawState.deviceContext = oldContext;
-    if (oldPalette != nullptr)
-        SelectPalette(dc, oldPalette, FALSE);
-    EndPaint(window, &paint);
 }
 
 ViewScroll* ScrollOf(HWND window) {
@@ -661,9 +655,8 @@ LRESULT CALLBACK BasicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 LRESULT CALLBACK MyStaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT)
         return BasicWndProc(window, message, wParam, lParam);
-    DrawMutexHold lock;
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
+    PalettePaint paint(window);
+    HDC dc = paint.dc();
     RECT client;
     GetClientRect(window, &client);
     HBRUSH background = CreateSolidBrush(DrawColourTable[16]);
@@ -676,6 +669,5 @@ LRESULT CALLBACK MyStaticWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DrawTextW(dc, text, -1, &client, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
-    EndPaint(window, &paint);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/win32/draw_state_win32.h"
 #include "platform/win32/ui_helpers_win32.h"
 #include "platform/win32/uni_wrappers.h"
+#include "shell/palette_paint.h"
 #include "shell/resource.h"
 
 namespace {
@@ -24,11 +25,8 @@ const WCHAR* const kCreditLines[2] = {L"OCR (Text recognition) and Linguistic te
 HBITMAP SplashPicture;
 
 void PaintSplash(HWND window) {
-    DrawMutexHold lock;
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
-    HPALETTE oldPalette =
-        ProgramPalette != nullptr ? SelectPalette(dc, ProgramPalette, FALSE) : nullptr;
+    PalettePaint paint(window);
+    HDC dc = paint.dc();
     if (SplashPicture != nullptr) {
         HDC memory = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(memory, SplashPicture);
@@ -47,9 +45,6 @@ void PaintSplash(HWND window) {
         TextOutW(dc, kCreditRight, kCreditBaselines[i], kCreditLines[i], lstrlenW(kCreditLines[i]));
     SelectObject(dc, oldFont);
     DeleteObject(font);
-    if (oldPalette != nullptr)
-        SelectPalette(dc, oldPalette, FALSE);
-    EndPaint(window, &paint);
 }
 
 } // namespace
