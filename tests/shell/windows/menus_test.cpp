@@ -1,0 +1,183 @@
+// The program's menus built in the test's own process: their adjustment to the system, the
+// owner-drawn pop-ups of the Create menu, the recent-file items and the greying of commands
+// whose subsystem the program does not have yet.
+
+#include "tests/win32/wine_gtest.h"
+
+#include <windows.h>
+
+#include "platform/settings_groups.h"
+#include "shell/frame_window.h"
+#include "shell/main_windows.h"
+#include "shell/resource.h"
+#include "shell/shell_state.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u16string ItemText(HMENU menu, UINT position) {
+    WCHAR text[260] = {};
+    GetMenuStringW(menu, position, text, 260, MF_BYPOSITION);
+    return reinterpret_cast<const char16_t*>(text);
+}
+
+// Whether the command is in the menu or any of its submenus.
+bool HasCommand(HMENU menu, UINT command) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            if (HasCommand(sub, command))
+                return true;
+        } else if (GetMenuItemID(menu, i) == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Greyed(HMENU menu, UINT command) {
+    return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+int PositionOf(HMENU menu, UINT command) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (GetMenuItemID(menu, i) == command)
+            return i;
+    }
+    return -1;
+}
+
+class ShellMenusTest : public ::testing::Test {
+protected:
+    void Build(bool nt5) {
+        IsNT5OrLater = nt5;
+        CreateMainWindows(GetModuleHandleW(nullptr));
+        ASSERT_NE(MainFrame, nullptr);
+    }
+    void TearDown() override {
+        if (MainFrame != nullptr)
+            DestroyWindow(MainFrame);
+        MainFrame = nullptr;
+        DestroyMainWindowResources();
+        GlobalSettings.recentFileCount = 0;
+    }
+    std::vector<HMENU> Menus() const {
+        return {ShellMenus.noDocument, ShellMenus.score, ShellMenus.scanned,
+                ShellMenus.handwriting};
+    }
+};
+
+TEST_F(ShellMenusTest, MenusFollowTheSystem) {
+    Build(false);
+    for (HMENU menu : Menus()) {
+        // Layered windows need NT 5: no translucency item then.
+        EXPECT_FALSE(HasCommand(menu, CMD_TRANSLUCENT_KEYPAD));
+        // No notation program is installed here: nothing can be sent, so no Send-to popup.
+        EXPECT_FALSE(HasCommand(menu, CMD_SEND_TO_NOTATION));
+        EXPECT_FALSE(HasCommand(menu, CMD_SEND_TO_GUITAR));
+        HMENU file = GetSubMenu(menu, 0);
+        for (int i = 0; i < GetMenuItemCount(file); ++i)
+            EXPECT_EQ(GetSubMenu(file, i), nullptr) << i;
+    }
+    DestroyWindow(MainFrame);
+    MainFrame = nullptr;
+    DestroyMainWindowResources();
+    Build(true);
+    for (HMENU menu : {ShellMenus.score, ShellMenus.scanned, ShellMenus.handwriting})
+        EXPECT_TRUE(HasCommand(menu, CMD_TRANSLUCENT_KEYPAD));
+}
+
+TEST_F(ShellMenusTest, CreateMenuCarriesTheOwnerDrawnPopups) {
+    Build(true);
+    HMENU create = GetSubMenu(ShellMenus.score, 4);
+    ASSERT_NE(create, nullptr);
+    const struct {
+        int position;
+        int items;
+        UINT first;
+        std::vector<int> columns;
+    } popups[] = {{1, 7, CMD_BARLINE_FIRST, {4}}, {7, 9, CMD_SYMBOL_FIRST, {2, 7}}};
+    for (const auto& p : popups) {
+        HMENU popup = GetSubMenu(create, p.position);
+        ASSERT_NE(popup, nullptr) << p.position;
+        EXPECT_FALSE(ItemText(create, p.position).empty()); // the replaced item's text stays
+        ASSERT_EQ(GetMenuItemCount(popup), p.items);
+        for (int i = 0; i < p.items; ++i) {
+            MENUITEMINFOW info = {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA;
+            GetMenuItemInfoW(popup, i, TRUE, &info);
+            EXPECT_EQ(info.wID, p.first + i);
+            EXPECT_EQ(info.dwItemData, static_cast<ULONG_PTR>(i));
+            EXPECT_TRUE(info.fType & MFT_OWNERDRAW);
+            bool column = false;
+            for (int c : p.columns)
+                column = column || c == i;
+            EXPECT_EQ((info.fType & MFT_MENUBARBREAK) != 0, column) << i;
+        }
+    }
+    // The scan pop-up of the toolbar's drop-down has the three scan commands.
+    ASSERT_EQ(GetMenuItemCount(ShellMenus.scanPopup), 3);
+    EXPECT_EQ(GetMenuItemID(ShellMenus.scanPopup, 0), UINT(CMD_SCANNER_SETUP));
+}
+
+// The recent files stand just above Exit with a separator after them, in every File menu, and
+// opening the menu again does not add them twice.
+TEST_F(ShellMenusTest, RecentFilesStandAboveExit) {
+    Build(true);
+    GlobalSettings.recentFileCount = 2;
+    const std::u16string first = u"C:\\music\\First score.opt";
+    const std::u16string second = u"D:\\scans\\Page.tif";
+    std::copy(first.begin(), first.end() + 1, GlobalSettings.recentFiles[0]);
+    std::copy(second.begin(), second.end() + 1, GlobalSettings.recentFiles[1]);
+    for (int round = 0; round < 2; ++round)
+        OnInitMenuPopup(GetSubMenu(ShellMenus.noDocument, 0));
+    for (HMENU menu : Menus()) {
+        HMENU file = GetSubMenu(menu, 0);
+        const int exit = PositionOf(file, CMD_EXIT);
+        ASSERT_GE(exit, 3);
+        EXPECT_EQ(GetMenuItemID(file, exit - 3), UINT(CMD_RECENT_FILE_FIRST));
+        EXPECT_EQ(ItemText(file, exit - 3), u"1 First score.opt");
+        EXPECT_EQ(ItemText(file, exit - 2), u"2 Page.tif");
+        EXPECT_TRUE(GetMenuState(file, exit - 1, MF_BYPOSITION) & MF_SEPARATOR);
+        EXPECT_EQ(PositionOf(file, CMD_RECENT_FILE_FIRST + 2), exit - 1);
+    }
+}
+
+// Commands whose subsystem is not part of the program are greyed as their menu opens; the
+// others stay enabled.
+TEST_F(ShellMenusTest, CommandsOfMissingSubsystemsAreGreyed) {
+    Build(true);
+    const struct {
+        HMENU menu;
+        int popup;
+        UINT command;
+        bool greyed;
+    } cases[] = {
+        {ShellMenus.noDocument, 0, CMD_OPEN, false},
+        {ShellMenus.noDocument, 0, CMD_OPEN_PDF, false},
+        {ShellMenus.noDocument, 0, CMD_EXIT, false},
+        {ShellMenus.noDocument, 0, CMD_SCAN_PAGES, true},
+        {ShellMenus.noDocument, 0, CMD_PREFERENCES, true},
+        {ShellMenus.noDocument, 1, CMD_PAGE_LIST_PANE, true},
+        {ShellMenus.noDocument, 2, CMD_USER_GUIDE, true}, // no user guide ships yet
+        {ShellMenus.noDocument, 2, CMD_WEB_SITE, false},
+        {ShellMenus.score, 0, CMD_SAVE, true},
+        {ShellMenus.score, 1, CMD_UNDO, true},
+        {ShellMenus.score, 2, CMD_BAD_TIMING, false},
+        {ShellMenus.score, 5, CMD_PLAY_PAUSE, true},
+        {ShellMenus.score, 6, CMD_TILE_HORIZONTALLY, false},
+        {ShellMenus.score, 6, CMD_CLOSE_ALL, false},
+    };
+    for (const auto& c : cases) {
+        HMENU popup = GetSubMenu(c.menu, c.popup);
+        ASSERT_NE(popup, nullptr);
+        OnInitMenuPopup(popup);
+        EXPECT_EQ(Greyed(popup, c.command), c.greyed) << c.command;
+    }
+    // Without pages the score menu's Create popup is greyed too.
+    EXPECT_TRUE(GetMenuState(ShellMenus.score, 4, MF_BYPOSITION) & MF_GRAYED);
+}
+
+} // namespace
