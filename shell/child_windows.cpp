@@ -323,6 +323,27 @@ bool AskToCloseScore() {
     return true;
 }
 
+// A page step of the score view that cannot scroll any further turns the score page: up at the
+// top shows the previous page from its bottom, down at the bottom the next from its top.
+bool TurnScorePage(HWND view, int code) {
+    if (code != SB_PAGEUP && code != SB_PAGEDOWN)
+        return false;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(view, SB_VERT, &info);
+    const int32_t extent = std::max<int32_t>(0, info.nMax - static_cast<int32_t>(info.nPage) + 1);
+    const bool up = code == SB_PAGEUP;
+    if (up ? info.nPos > 0 || CurrentScorePage <= 1
+           : info.nPos < extent || CurrentScorePage >= ScorePageCount)
+        return false;
+    Window_Close(ScanChild);
+    ShowPage(CurrentScorePage + (up ? -1 : 1), false, false);
+    UpdatePageCounters();
+    SendMessageW(view, WM_VSCROLL, up ? SB_BOTTOM : SB_TOP, 0);
+    return true;
+}
+
 // The tool windows' toggles, flipped by their close boxes.
 void ToggleToolWindow(HWND window) {
     const bool detail = window == DetailToolWindow.window;
@@ -383,6 +404,10 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_COMMAND:
         return SendMessageW(MainFrame, message, wParam, lParam);
+    case WM_VSCROLL:
+        if (window == ScoreWindow && TurnScorePage(window, LOWORD(wParam)))
+            return 0;
+        break;
     case WM_TIMER:
         if (window == ScoreWindow && wParam == kAutoSaveTimer) {
             AutoSaveBackup(false);
