@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "tests/shell/dde_client.h"
-#include "tests/shell/program_session.h"
+#include "tests/shell/win32/dde_client.h"
+#include "tests/shell/win32/program_session.h"
 
 #include <string>
 

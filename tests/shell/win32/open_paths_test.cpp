@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "tests/shell/program_session.h"
+#include "tests/shell/win32/program_session.h"
 
 #include <string>
 #include <vector>

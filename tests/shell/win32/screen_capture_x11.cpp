@@ -1,4 +1,4 @@
-#include "tests/shell/screen_capture_x11.h"
+#include "tests/shell/win32/screen_capture_x11.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,6 +1,6 @@
 #include "tests/win32/wine_gtest.h"
 
-#include "tests/shell/program_session.h"
+#include "tests/shell/win32/program_session.h"
 
 #include <shlobj.h>
 

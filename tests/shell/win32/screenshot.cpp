@@ -1,6 +1,6 @@
-#include "tests/shell/screenshot.h"
+#include "tests/shell/win32/screenshot.h"
 
-#include "tests/shell/screen_capture_x11.h"
+#include "tests/shell/win32/screen_capture_x11.h"
 
 #include <zlib.h>
 

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "tests/shell/program_session.h"
-#include "tests/shell/screenshot.h"
+#include "tests/shell/win32/program_session.h"
+#include "tests/shell/win32/screenshot.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tests/shell/dde_client.h"
+#include "tests/shell/win32/dde_client.h"
 
 #include <ddeml.h>
 
