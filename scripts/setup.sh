@@ -5,6 +5,10 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build ccache pkg-config
     wine64 wine64-tools libwine-dev xvfb xauth
+    # Wine's own recommendations that its X11 driver, fonts and tools (wine, wineboot) need,
+    # since packages are installed without recommendations.
+    wine fonts-wine libxrender1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2
+    libxcomposite1 libxxf86vm1 libgl1 libgnutls30 libdbus-1-3
     libtiff-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     clang-format
