@@ -143,9 +143,9 @@ TEST_F(Backup, ClosingAnUnsavedWorkingDocumentKeepsItInItsFile) {
     // An edit after shelving: one more page.
     MakeScore(3);
     CopyEntryText(ScorePath, kPathUnits, file.c_str());
-    const Bytes shelved = ReadBytes(file);
+    const Bytes shelved = ReadFileBytes(file);
     ASSERT_TRUE(CloseScore(0, true, true));
-    EXPECT_NE(ReadBytes(file), shelved) << "the edit reached the file";
+    EXPECT_NE(ReadFileBytes(file), shelved) << "the edit reached the file";
     EXPECT_TRUE(TheRecordedUi().boxes.empty()) << "no question for a working document";
     char16_t path[kPathUnits];
     CopyEntryText(path, kPathUnits, file.c_str());

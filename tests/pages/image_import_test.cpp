@@ -74,7 +74,7 @@ void WriteStaveFile(const std::u16string& path, const std::vector<std::array<int
     for (const auto& stave : staves)
         for (int32_t v : stave)
             PutLe32(bytes, v);
-    WriteBytes(path, bytes);
+    WriteFileBytes(path, bytes);
 }
 
 void Queue(std::initializer_list<std::u16string> paths, const std::u16string& hint = u"") {
@@ -191,7 +191,7 @@ TEST_F(ImageImport, ImagesAreKnownByTheirFirstBytesWhenTheNameSaysOtherwise) {
     const std::u16string bare = OutsidePath(u"scan");
     WriteTiff(lying, {page.get()});
     WriteTiff(bare, {page.get()}, true);
-    ASSERT_EQ(ReadBytes(bare)[0], 'M');
+    ASSERT_EQ(ReadFileBytes(bare)[0], 'M');
     // Stave files keep the pages as they are, so the scans can be compared with them.
     for (const std::u16string& image : {lying, bare})
         WriteStaveFile(image + u".stv", {{5, 0, 12, 20, 130, 16}});
@@ -208,7 +208,7 @@ TEST_F(ImageImport, ImagesAreKnownByTheirFirstBytesWhenTheNameSaysOtherwise) {
 }
 
 TEST_F(ImageImport, QueuedFilesOpenInOrderOfTheirPaths) {
-    WriteBytes(OutsidePath(u"a.txt"), {'h', 'i', '!', '!'});
+    WriteFileBytes(OutsidePath(u"a.txt"), {'h', 'i', '!', '!'});
     Queue({OutsidePath(u"b.tif"), OutsidePath(u"A.opt"), OutsidePath(u"a.txt"),
            OutsidePath(u"c.pdf")});
     Queue({OutsidePath(u"d")}, u".pdf");
@@ -252,7 +252,7 @@ TEST_F(ImageImport, FirstBytesNameTheirType) {
     };
     const std::u16string path = OutsidePath(u"head");
     for (const Case& c : cases) {
-        WriteBytes(path, c.head);
+        WriteFileBytes(path, c.head);
         char16_t extension[kSniffedExtensionUnits] = {u'?'};
         SniffFileType(path.c_str(), extension);
         EXPECT_EQ(std::u16string(extension), c.extension) << c.head.size();

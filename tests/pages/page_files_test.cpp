@@ -76,14 +76,14 @@ TEST_F(PageFiles, ARefusedPageWritesNothingOverTheCurrentPage) {
     CurrentPageEntry = 0;
     GiveCurrentRecordOneStave();
     WritePageDataFile(nullptr);
-    const Bytes data = ReadBytes(EntryDataFilePath(0, false));
+    const Bytes data = ReadFileBytes(EntryDataFilePath(0, false));
     ASSERT_FALSE(data.empty());
     PageEntryCount = kMaxPageEntries;
     SpriteAreaPtr page = LoadPageImage(2);
     EXPECT_FALSE(AddOpenedImagePage());
     EXPECT_TRUE(Shown(kMsgTooManyScannedPages));
     PageEntryCount = 1;
-    EXPECT_EQ(ReadBytes(EntryDataFilePath(0, false)), data);
+    EXPECT_EQ(ReadFileBytes(EntryDataFilePath(0, false)), data);
 }
 
 TEST_F(PageFiles, DataFilesAreWrittenAsVersion6AndTheScoresOwnCopyIsPreferred) {
@@ -91,11 +91,11 @@ TEST_F(PageFiles, DataFilesAreWrittenAsVersion6AndTheScoresOwnCopyIsPreferred) {
     CurrentPageEntry = 0;
     // A stale copy of the score's that describes another page now.
     ASSERT_TRUE(EnsurePageDataFolder(40, true));
-    WriteBytes(EntryDataFilePath(40, true), {0, 6, 0, 0});
+    WriteFileBytes(EntryDataFilePath(40, true), {0, 6, 0, 0});
     GiveCurrentRecordOneStave();
     WritePageDataFile(nullptr);
     EXPECT_FALSE(Exists(EntryDataFilePath(40, true)));
-    const Bytes data = ReadBytes(EntryDataFilePath(40, false));
+    const Bytes data = ReadFileBytes(EntryDataFilePath(40, false));
     ASSERT_GE(data.size(), 4u);
     EXPECT_EQ(data[0], 1) << "one stave";
     EXPECT_EQ(data[1], kPageStoreDataVersion);
@@ -145,12 +145,12 @@ TEST_F(PageFiles, SelectingAnEntryLoadsItsPage) {
 TEST_F(PageFiles, TemporaryFoldersGoButNothingOutsideTheWorkingFolder) {
     for (const char16_t* name : {u"TDir0000", u"TDir0001", u"Dir0000"})
         std::filesystem::create_directories(Utf8(WorkingPath(name)));
-    WriteBytes(WorkingPath(u"TDir0000/Data0000"), {1});
-    WriteBytes(WorkingPath(u"Dir0000/Data0000"), {1});
-    WriteBytes(WorkingPath(u"ScanData"), {1});
-    WriteBytes(WorkingPath(u"Transfer"), {1});
+    WriteFileBytes(WorkingPath(u"TDir0000/Data0000"), {1});
+    WriteFileBytes(WorkingPath(u"Dir0000/Data0000"), {1});
+    WriteFileBytes(WorkingPath(u"ScanData"), {1});
+    WriteFileBytes(WorkingPath(u"Transfer"), {1});
     std::filesystem::create_directories(Utf8(OutsidePath(u"TDir0000")));
-    WriteBytes(OutsidePath(u"TDir0000/Data0000"), {1});
+    WriteFileBytes(OutsidePath(u"TDir0000/Data0000"), {1});
     RemoveScanTempFolders();
     EXPECT_FALSE(Exists(WorkingPath(u"TDir0000")));
     EXPECT_FALSE(Exists(WorkingPath(u"TDir0001")));

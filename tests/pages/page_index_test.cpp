@@ -171,7 +171,7 @@ TEST_F(PageIndex, OlderIndexesAreReadInTheirOwnLayout) {
         SCOPED_TRACE(testing::Message() << "version " << c.version);
         StoredEntry second = c.entry;
         second.id = 2;
-        WriteBytes(IndexPath(), BuildIndex(c.version, {c.entry, second}));
+        WriteFileBytes(IndexPath(), BuildIndex(c.version, {c.entry, second}));
         ReadAgain();
         ASSERT_EQ(PageEntryCount, 2) << ShownTexts();
         EXPECT_EQ(PageTable[1].id, 2);
@@ -219,17 +219,17 @@ TEST_F(PageIndex, DamagedIndexesKeepTheSoundEntriesAndTheFile) {
         SCOPED_TRACE(c.what);
         ResetRecordedUi();
         std::filesystem::remove(Utf8(WorkingPath(u"!Index.damaged")));
-        WriteBytes(IndexPath(), c.file);
+        WriteFileBytes(IndexPath(), c.file);
         ReadAgain();
         EXPECT_EQ(PageEntryCount, c.entries);
         EXPECT_TRUE(Shown(kMsgPageIndexDamaged)) << ShownTexts();
-        EXPECT_EQ(ReadBytes(WorkingPath(u"!Index.damaged")), c.file);
+        EXPECT_EQ(ReadFileBytes(WorkingPath(u"!Index.damaged")), c.file);
     }
 
     // A name that fills its field is cut to 255 units and terminated.
     StoredEntry full = good;
     full.name = std::u16string(256, u'A');
-    WriteBytes(IndexPath(), BuildIndex(5, {full}));
+    WriteFileBytes(IndexPath(), BuildIndex(5, {full}));
     ReadAgain();
     ASSERT_EQ(PageEntryCount, 1);
     EXPECT_EQ(std::u16string(PageTable[0].name), std::u16string(255, u'A'));
@@ -241,7 +241,7 @@ TEST_F(PageIndex, AScorePathTooLongForAPathIsDropped) {
     entry.pathBytes = 700;
     StoredEntry second = entry;
     second.id = 2;
-    WriteBytes(IndexPath(), BuildIndex(5, {entry, second}));
+    WriteFileBytes(IndexPath(), BuildIndex(5, {entry, second}));
     ReadAgain();
     ASSERT_EQ(PageEntryCount, 2);
     EXPECT_EQ(PageTable[0].scorePath[0], 0);
@@ -255,13 +255,13 @@ TEST_F(PageIndex, AScorePathTooLongForAPathIsDropped) {
 TEST_F(PageIndex, AFailedWriteLeavesThePreviousIndex) {
     AddEntry(MakeEntry(1, u"One"));
     ASSERT_EQ(WritePageIndex(), 1);
-    const Bytes before = ReadBytes(IndexPath());
+    const Bytes before = ReadFileBytes(IndexPath());
     AddEntry(MakeEntry(2, u"Two"));
     // The new index cannot be written beside the old one.
     std::filesystem::create_directory(Utf8(IndexPath() + u".tmp"));
     EXPECT_EQ(WritePageIndex(), 0);
     EXPECT_TRUE(Shown(kMsgFileCannotOpenPrefix)) << ShownTexts();
-    EXPECT_EQ(ReadBytes(IndexPath()), before);
+    EXPECT_EQ(ReadFileBytes(IndexPath()), before);
     ReadAgain();
     EXPECT_EQ(PageEntryCount, 1);
 }
@@ -276,9 +276,9 @@ TEST_F(PageIndex, AMissingIndexIsWrittenEmpty) {
 // The files of an entry, made so that deleting the entry can be seen.
 void MakeEntryFiles(int16_t id) {
     ASSERT_TRUE(EnsurePageDataFolder(id, false));
-    WriteBytes(PageScanFilePath(id), {1});
-    WriteBytes(PageOriginalImagePath(id), {2});
-    WriteBytes(EntryDataFilePath(id, false), {3});
+    WriteFileBytes(PageScanFilePath(id), {1});
+    WriteFileBytes(PageOriginalImagePath(id), {2});
+    WriteFileBytes(EntryDataFilePath(id, false), {3});
 }
 bool HasFiles(int16_t id) {
     return Exists(PageScanFilePath(id)) || Exists(PageOriginalImagePath(id)) ||

@@ -89,8 +89,8 @@ PageEntry ReadEntry(int16_t id, const std::u16string& path, int16_t number) {
 TEST_F(PageList, ScansComeFirstThenScoresInNaturalOrderAndPagesByNumber) {
     const std::u16string s10 = OutsidePath(u"S10.opt");
     const std::u16string s2 = OutsidePath(u"S2.opt");
-    WriteBytes(s10, {1});
-    WriteBytes(s2, {1});
+    WriteFileBytes(s10, {1});
+    WriteFileBytes(s2, {1});
     AddEntry(MakeEntry(1, u"Scan one"));
     AddEntry(ReadEntry(2, s10, 2));
     AddEntry(MakeEntry(3, u"Scan two"));
@@ -174,7 +174,7 @@ TEST_F(PageList, EntriesFollowTheOpenScoresPages) {
 
 TEST_F(ReadingQueue, MarkedPagesAreReadInTheListsOrder) {
     const std::u16string score = OutsidePath(u"Old.opt");
-    WriteBytes(score, {1});
+    WriteFileBytes(score, {1});
     PageEntry reread = ReadEntry(1, score, 1);
     reread.flags = kPageMarked;
     AddEntry(reread);

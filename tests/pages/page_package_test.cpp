@@ -57,7 +57,7 @@ Bytes ScanFileBytes() {
     FillPattern(page.get(), 3);
     const std::u16string path = OutsidePath(u"scan");
     EXPECT_EQ(WriteScanFile(page.get(), path.c_str()), nullptr);
-    return ReadBytes(path);
+    return ReadFileBytes(path);
 }
 
 TEST_F(PagePackage, APackageBecomesANewPageUnderTheLowestFreeId) {
@@ -68,7 +68,7 @@ TEST_F(PagePackage, APackageBecomesANewPageUnderTheLowestFreeId) {
     p.blobs[1] = Bytes(kEmptyPageData, kEmptyPageData + sizeof kEmptyPageData);
     p.blobs[2] = {'K', 'R', 'W'};
     const std::u16string path = OutsidePath(u"page.sgx");
-    WriteBytes(path, BuildPackage(p));
+    WriteFileBytes(path, BuildPackage(p));
 
     ASSERT_TRUE(ImportPagePackage(path.c_str())) << ShownTexts();
     ASSERT_EQ(PageEntryCount, 4);
@@ -88,9 +88,9 @@ TEST_F(PagePackage, APackageBecomesANewPageUnderTheLowestFreeId) {
     EXPECT_EQ(entry.removedTime, 0);
 
     const std::u16string folder = WorkingPath(u"Dir0000/");
-    EXPECT_EQ(ReadBytes(folder + u"Scan0002"), p.blobs[0]);
-    EXPECT_EQ(ReadBytes(folder + u"Data0002"), p.blobs[1]);
-    EXPECT_EQ(ReadBytes(folder + u"KRWI0002"), p.blobs[2]);
+    EXPECT_EQ(ReadFileBytes(folder + u"Scan0002"), p.blobs[0]);
+    EXPECT_EQ(ReadFileBytes(folder + u"Data0002"), p.blobs[1]);
+    EXPECT_EQ(ReadFileBytes(folder + u"KRWI0002"), p.blobs[2]);
     // The index knows the page, so its files are never left without an entry.
     std::memset(PageTable, 0, sizeof PageTable);
     ReadPageIndex();
@@ -102,7 +102,7 @@ TEST_F(PagePackage, AHandwrittenPageStaysAScorePageAndNamesAreCut) {
     p.name = std::u16string(300, u'N');
     p.flags = kPageEntryHandwritten | kPageMarked;
     const std::u16string path = OutsidePath(u"hand.sgx");
-    WriteBytes(path, BuildPackage(p));
+    WriteFileBytes(path, BuildPackage(p));
     ASSERT_TRUE(ImportPagePackage(path.c_str()));
     ASSERT_EQ(PageEntryCount, 1);
     EXPECT_EQ(std::u16string(PageTable[0].name), std::u16string(255, u'N'));
@@ -131,7 +131,7 @@ TEST_F(PagePackage, DamagedPackagesFileNothing) {
         SCOPED_TRACE(c.what);
         ResetRecordedUi();
         const std::u16string path = OutsidePath(u"bad.sgx");
-        WriteBytes(path, c.file);
+        WriteFileBytes(path, c.file);
         EXPECT_FALSE(ImportPagePackage(path.c_str()));
         EXPECT_EQ(PageEntryCount, 1);
         EXPECT_TRUE(Shown(kMsgPagePackageDamaged)) << ShownTexts();

@@ -119,26 +119,6 @@ std::u16string OutsidePath(const std::u16string& name) {
     return Utf16FromUtf8(TestFolder().string()) + u"/" + name;
 }
 
-Bytes ReadBytes(const std::u16string& path) {
-    Bytes bytes;
-    FILE* file = UniFopen(path.c_str(), u"rb");
-    if (file == nullptr)
-        return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    return bytes;
-}
-
-void WriteBytes(const std::u16string& path, const Bytes& bytes) {
-    FILE* file = UniFopen(path.c_str(), u"wb");
-    ASSERT_NE(file, nullptr) << Utf8(path);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
 bool Exists(const std::u16string& path) {
     return UniPathExists(path.c_str());
 }

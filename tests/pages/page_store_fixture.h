@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "pages/page_table.h"
+#include "tests/support/file_bytes.h"
 
 namespace page_store_test {
-
-using Bytes = std::vector<uint8_t>;
 
 class PageStoreTest : public ::testing::Test {
 protected:
@@ -23,8 +22,6 @@ protected:
 // A path in the test's working folder, and one in the test's own folder beside it.
 std::u16string WorkingPath(const std::u16string& name);
 std::u16string OutsidePath(const std::u16string& name);
-Bytes ReadBytes(const std::u16string& path);
-void WriteBytes(const std::u16string& path, const Bytes& bytes);
 bool Exists(const std::u16string& path);
 std::string Utf8(const std::u16string& text);
 

@@ -112,26 +112,6 @@ std::string Utf8Text(const std::u16string& text) {
     return Utf8FromUtf16(text);
 }
 
-Bytes ReadFileBytes(const std::u16string& path) {
-    Bytes bytes;
-    FILE* file = UniFopen(path.c_str(), u"rb");
-    if (file == nullptr)
-        return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF)
-        bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(file);
-    return bytes;
-}
-
-void WriteFileBytes(const std::u16string& path, const Bytes& bytes) {
-    FILE* file = UniFopen(path.c_str(), u"wb");
-    ASSERT_NE(file, nullptr);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
 bool MessageShown(int32_t stringId) {
     std::u16string text = LoadMessageText(stringId);
     // Formatted messages are matched by the text before their first argument.

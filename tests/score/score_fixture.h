@@ -6,6 +6,7 @@
 #include "score/neighbour_services.h"
 #include "score/score_record.h"
 #include "score/score_state.h"
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<uint8_t>;
 
 // Empties every score table, page table and record, and gives the test its own working folder.
 void ResetScoreModel();
@@ -29,8 +28,6 @@ std::u16string TestFolder();
 std::u16string TestPath(const char16_t* name);
 std::filesystem::path Utf8Path(const std::u16string& path);
 std::string Utf8Text(const std::u16string& text);
-Bytes ReadFileBytes(const std::u16string& path);
-void WriteFileBytes(const std::u16string& path, const Bytes& bytes);
 
 // The ids of the message boxes shown since ResetScoreModel, by their texts.
 bool MessageShown(int32_t stringId);
