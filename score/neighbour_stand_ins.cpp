@@ -9,56 +9,58 @@
 
 #include <cstring>
 
+#define STAND_IN __attribute__((weak))
+
 // ---- Score rendering (the page painter and the score window)
 
-DrawnObjectList DrawnObjectTable;
-DrawnStaveList DrawnStaveTable = {{}, 0, -1};
+STAND_IN DrawnObjectList DrawnObjectTable;
+STAND_IN DrawnStaveList DrawnStaveTable = {{}, 0, -1};
 
 // Stands in for the painter's instrument test: every row is its own instrument.
-bool IsSameInstrumentAsPrevious(int32_t, const ScoreRecord&) {
+STAND_IN bool IsSameInstrumentAsPrevious(int32_t, const ScoreRecord&) {
     return false;
 }
 // Stands in for the page painter: lays nothing out, so the drawn tables stay empty.
-void PaintScorePage(int32_t, int32_t, void*, int32_t, int32_t, bool) {}
+STAND_IN void PaintScorePage(int32_t, int32_t, void*, int32_t, int32_t, bool) {}
 // Stands in for the rhythm check before saving: nothing is checked, the save goes on.
-bool CheckBarRhythms(bool, bool) {
+STAND_IN bool CheckBarRhythms(bool, bool) {
     return true;
 }
 // Stand in for the score window's caption, layout and refresh: there is no score window yet.
-void UpdateOutputTitle(const char16_t*) {}
-void LayoutOutputWindow(bool, bool) {}
-void UpdateOutputLayout() {}
-void RefreshOutputView(bool, bool) {}
-void ResetOutputScroll() {}
+STAND_IN void UpdateOutputTitle(const char16_t*) {}
+STAND_IN void LayoutOutputWindow(bool, bool) {}
+STAND_IN void UpdateOutputLayout() {}
+STAND_IN void RefreshOutputView(bool, bool) {}
+STAND_IN void ResetOutputScroll() {}
 
 // ---- Score editing
 
 // Stands in for the editor's instrument abbreviations: the name is its own short form.
-std::u16string AbbreviateInstrumentName(const char16_t* name) {
+STAND_IN std::u16string AbbreviateInstrumentName(const char16_t* name) {
     return name != nullptr ? std::u16string(name) : std::u16string();
 }
-const char16_t* GetStaffAbbreviation(int32_t slot) {
+STAND_IN const char16_t* GetStaffAbbreviation(int32_t slot) {
     return slot >= 0 && slot < kStaffSlots ? StaffNames[slot] : u"";
 }
 // Stands in for fitting the page margins to the content: the page keeps its margins.
-void FitPageToContent() {}
+STAND_IN void FitPageToContent() {}
 // Stands in for the undo ring: there are no undo steps to clear yet.
-void ClearUndoRing() {}
-uint8_t* EditorTokenPointer;
+STAND_IN void ClearUndoRing() {}
+STAND_IN uint8_t* EditorTokenPointer;
 
 // ---- Score output and playback
 
 // Stands in for playback: nothing plays, so there is nothing to stop.
-void StopScorePlayback() {}
+STAND_IN void StopScorePlayback() {}
 
 // ---- Recognition driver
 
-RecognitionProgressState RecognitionProgress;
+STAND_IN RecognitionProgressState RecognitionProgress;
 
 // Stands in for the stave-line model: straight, evenly spaced lines between the row's top and
 // bottom lines.
-void CalculateStavePositions(const StaffLayoutRow& row, int32_t staffIndex, ScoreRecord& record,
-                             int32_t) {
+STAND_IN void CalculateStavePositions(const StaffLayoutRow& row, int32_t staffIndex,
+                                      ScoreRecord& record, int32_t) {
     if (staffIndex < 0 || staffIndex >= kStaffLayoutRows)
         return;
     int32_t lines =
@@ -73,19 +75,19 @@ void CalculateStavePositions(const StaffLayoutRow& row, int32_t staffIndex, Scor
 
 // ---- Note tracks and handwriting
 
-bool ScoreCreationMode;
-bool HandwrittenScoreMode;
+STAND_IN bool ScoreCreationMode;
+STAND_IN bool HandwrittenScoreMode;
 
 // ---- Application shell
 
 // Stands in for the frame's command dispatch: no command runs (a Save asked for before a close
 // leaves the score unsaved, so the close is refused rather than losing changes).
-void SendFrameCommand(int32_t) {}
-void EnableScoreCommands() {}
+STAND_IN void SendFrameCommand(int32_t) {}
+STAND_IN void EnableScoreCommands() {}
 #ifndef _WIN32
 // The native build has no notation program to hand scores to.
-int32_t FindNotationProgram() {
+STAND_IN int32_t FindNotationProgram() {
     return 0;
 }
-double NotationProgramVersion;
+STAND_IN double NotationProgramVersion;
 #endif

@@ -4,10 +4,9 @@
 // score's at the page's target position, the page skeleton and page tables are kept in step, the
 // page's data file and the backup score are saved, and PM_RECOGNITIONDONE lets the frame go on.
 
-#include <cstdint>
+#include "platform/private_messages.h"
 
-// Posted to the frame when a reading has ended, also after a failed or cancelled one.
-inline constexpr uint32_t PM_RECOGNITIONDONE = 0x800A;
+#include <cstdint>
 
 // What the recognition thread leaves for the merge of the page it read: the page was read to
 // its end, it failed (set also by the merge), and its staves were located during this reading

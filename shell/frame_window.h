@@ -4,16 +4,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
+#include "platform/private_messages.h"
 
-// Private messages the workers post to the frame.
-constexpr UINT PM_XFERDONE = 0x8000;
-constexpr UINT PM_CLOSEDACQ = 0x8001;
-constexpr UINT PM_RECOGNITIONDONE = 0x800A;
-constexpr UINT PM_READNEXTPAGE = 0x800B; // also the id of a one-shot frame timer
-constexpr UINT PM_PAGERECOGNISED = 0x800C;
-constexpr UINT PM_ENGINEFAULT = 0x800D;
-constexpr UINT PM_BARRECOGNISED = 0x8014;
+#include <cstdint>
 
 // The score window's toolbar sends Save, Save As and MusicXML with this lParam, meaning the
 // score whichever child is active.

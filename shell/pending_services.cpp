@@ -15,66 +15,7 @@
 
 #define PENDING __attribute__((weak))
 
-// ---- Score model: no score can be made yet, so there is never one to save or close.
-PENDING int32_t ScorePageCount;
-PENDING int32_t CurrentScorePage;
-PENDING bool ScoreSaved = true;
-PENDING char16_t ScorePath[kPathUnits];
-PENDING char16_t ScoreBaseName[kPathUnits];
-PENDING char16_t DefaultPageName[kDefaultPageNameUnits];
-PENDING bool CloseScore(int16_t, bool, bool) {
-    return true;
-}
-// Stands in for the score file writer: nothing is written, and the caller hears so.
-PENDING bool WriteScoreFile(const char16_t*, bool, int32_t, bool, bool, int32_t, bool) {
-    return false;
-}
-PENDING void ReleaseScoreStreams() {}
-PENDING void DeleteCurrentPage(bool) {}
-PENDING bool ShowPage(int32_t, bool, bool) {
-    return false;
-}
-PENDING void AddRecognisedPageToScore() {}
-// Stands in for emptying the score's streams and staff tables at start-up: there are none.
-PENDING void EmptyScore() {}
-// Stands in for the recent-file list's upkeep: the list the settings restored stays as it is.
-PENDING void AddRecentFile(const char16_t*) {}
-PENDING void FormatRecentFileItem(int32_t n, char16_t* text, int32_t capacity) {
-    text[0] = 0;
-    if (n < 0 || n >= GlobalSettings.recentFileCount)
-        return;
-    FormatText(text, capacity, u"%d %s", n + 1, FileNamePart(GlobalSettings.recentFiles[n], u'\\'));
-}
-// Stand in for the Save As handlers of page images and handwritten scores: nothing is written.
-PENDING bool SaveImageAsTiff(const char16_t*) {
-    return false;
-}
-PENDING bool SaveImageAsBmp(const char16_t*) {
-    return false;
-}
-PENDING bool SaveProjectAs(const char16_t*) {
-    return false;
-}
-
-// ---- Page store: the working folder holds no pages yet.
-PENDING int32_t WritePageIndex() {
-    return 1;
-}
-PENDING void ReadPageIndex() {}
-PENDING void RemoveScanTempFolders() {}
-// Stands in for reopening the autosaved score: it cannot be read yet, so it stays on disk (the
-// shutdown keeps a backup that was not reopened) and the user is told.
-PENDING void OpenBackupFile() {
-    char16_t path[kPathUnits];
-    if (BuildBackupFilePath(path))
-        ShowResMessage(0, kMsgOpeningNotAvailable, path);
-}
-PENDING int32_t RefreshPageList(bool, int32_t) {
-    return 0;
-}
-PENDING void ReadNextMarkedPage() {}
-PENDING void UpdatePageCounters() {}
-PENDING void LayoutPageList() {}
+// ---- Page list pane and page view (their windows come with the page views).
 // Stands in for the page list pane's collapse and reopen (its command is greyed).
 PENDING void TogglePageListPane() {}
 // Stands in for the page list pane: an empty list, drawn as the window background with a
@@ -106,15 +47,12 @@ PENDING bool CurrentPageHasOriginalImage() {
 PENDING bool ScanInProgress() {
     return false;
 }
-PENDING void AutoSaveBackup(bool, bool) {}
 
 // ---- Score rendering: the views are painted as empty pages.
 // Stands in for the font manager, whose last step rebuilds the drawing colours and cursors.
 PENDING void CreateFontManager() {
     InitDrawing();
 }
-PENDING void UpdateOutputTitle(const char16_t*) {}
-PENDING void LayoutOutputWindow(bool, bool) {}
 PENDING void PaintViews(HWND window, HDC dc) {
     RECT client;
     GetClientRect(window, &client);
@@ -135,7 +73,6 @@ PENDING void EndHoverTracking() {
     SetArrowCursor();
 }
 PENDING void ResetEditorInsertion() {}
-PENDING void ClearUndoRing() {}
 PENDING bool InPreviewMode() {
     return false;
 }
@@ -146,7 +83,6 @@ PENDING bool OpenMidiOutput(bool, int32_t) {
 }
 PENDING void EnumerateMidiOutputPorts(bool) {}
 PENDING void DestroyMidiPlayer() {}
-PENDING void StopScorePlayback() {}
 
 // ---- Recognition: no page is ever being read.
 PENDING bool RecognitionRunning() {
@@ -187,7 +123,6 @@ PENDING void OnBarRecognised(bool) {}
 PENDING int32_t HandwritingAreaLayout() {
     return 2;
 }
-PENDING void SaveHandwritingUiState(bool, bool, int32_t) {}
 PENDING void ResetHandwritingScore(bool) {}
 
 // ---- Toolbars and dialogs of later work.

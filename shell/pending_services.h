@@ -9,12 +9,9 @@
 #include <windows.h>
 #include <twain.h>
 
-#include "shell/portable/pending_services.h"
-
 #include <cstdint>
 
-// ---- Score model, page store and open queue: declared with their subsystems; their
-// libraries are not linked into the program yet, so the stand-ins below serve.
+// ---- Score model, page store and open queue: declared with their subsystems.
 // The Windows headers define "small" as a type, which the score model uses as a field name.
 #undef small
 #include "pages/backup.h"
@@ -22,20 +19,17 @@
 #include "pages/page_index.h"
 #include "pages/page_lifecycle.h"
 #include "pages/page_list_model.h"
+#include "pages/page_store_services.h"
 #include "pages/reading_queue.h"
+#include "score/neighbour_services.h"
 #include "score/open_queue.h"
+#include "score/page_merge.h"
 #include "score/score_file.h"
 #include "score/score_pages.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
 
-// Empties the score's streams and staff tables at start-up.
-void EmptyScore();
-// Splices a recognised page into the score (PM_PAGERECOGNISED).
-void AddRecognisedPageToScore();
-
 // ---- Page list pane and page view
-void LayoutPageList();
 void TogglePageListPane();
 LRESULT CALLBACK PageListWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void TrackPageListMouse(HWND window);
@@ -46,8 +40,6 @@ bool ScanInProgress();
 
 // ---- Score rendering
 void CreateFontManager();
-void UpdateOutputTitle(const char16_t* documentName);
-void LayoutOutputWindow(bool recompute, bool show);
 void PaintViews(HWND window, HDC dc);
 void BuildGlyphTable();
 void FreeGlyphTable();
@@ -57,14 +49,12 @@ void FocusOutputWindow();
 bool HandleEditCommand(int32_t code);
 void EndHoverTracking();
 void ResetEditorInsertion();
-void ClearUndoRing();
 bool InPreviewMode();
 
 // ---- Score output and playback
 bool OpenMidiOutput(bool reselect, int32_t unused);
 void EnumerateMidiOutputPorts(bool activate);
 void DestroyMidiPlayer();
-void StopScorePlayback();
 
 // ---- Recognition
 // The running flag of the recognition progress: a page is being read.
@@ -91,7 +81,6 @@ void ShutdownHandwriting();
 void OnBarRecognised(bool unused);
 // The handwriting area's layout: 0 top, 1 bottom, 2 overlaid, 3 overlaid typeset.
 int32_t HandwritingAreaLayout();
-void SaveHandwritingUiState(bool markModified, bool force, int32_t entry);
 void ResetHandwritingScore(bool keepDocument);
 
 // ---- Shell parts built by later work: toolbars, keypad, dialogs

@@ -15,6 +15,16 @@ namespace {
 // The default page name that means none is set.
 constexpr char16_t kNoDefaultPageName[] = u"!*Use*Default*!";
 
+// The score starts empty: no streams, staves or pages.
+void EmptyScore() {
+    ReleaseScoreStreams();
+    for (char16_t* name : StaffNames)
+        name[0] = 0;
+    StaffCount = 0;
+    ScorePageCount = 0;
+    CurrentScorePage = 0;
+}
+
 void ResetDocumentState() {
     ScorePath[0] = 0;
     std::copy(std::begin(kNoDefaultPageName), std::end(kNoDefaultPageName), DefaultPageName);

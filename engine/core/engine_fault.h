@@ -12,9 +12,8 @@
 
 #include "engine/core/engine_records.h"
 #include "engine/core/error_tokens.h"
-
-// The frame's notification of an engine fault (wParam 0, lParam 0).
-inline constexpr uint32_t PM_ENGINEFAULT = 0x800D;
+// PM_ENGINEFAULT: the frame's notification of an engine fault (wParam 0, lParam 0).
+#include "platform/private_messages.h"
 
 class EngineFault : public std::exception {
 public:

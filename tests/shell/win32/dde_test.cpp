@@ -1,5 +1,5 @@
-// The DDE server of the running program: open requests reach the open queue (the stand-in of
-// the openers names the file in a message box), other topics and commands are refused.
+// The DDE server of the running program: open requests open their files (the pages of an image
+// file become pages of the working folder), other topics and commands are refused.
 
 #include "tests/win32/wine_gtest.h"
 
@@ -9,6 +9,8 @@
 #include "tests/shell/win32/program_session.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,7 @@ protected:
         SetResourcePath(u"");
         DeleteFileAt(WorkingFolder() + u"_BackupFile_");
         SetGeneralSetting(u"Splash screen", u"False");
+        EmptyPageStore();
         folder_ = MakeTempFolder(u"sg_dde");
         tiff_ = folder_ + u"Two pages.tif";
         ASSERT_TRUE(WriteFileBytes(tiff_, TinyTiff(2)));
@@ -39,16 +42,18 @@ TEST_F(DdeServerTest, OpenRequestsReachTheQueueAndOthersAreRefused) {
     ASSERT_TRUE(program.Start());
     ASSERT_NE(program.WaitForFrame(), nullptr);
 
-    // Opened at once while the program runs; the command word may be in capitals.
-    for (const char* word : {"open", "OPEN"}) {
-        DdeRequest request("System", OpenCommand(word, tiff_));
-        const ProgramBox box = program.WaitForBox();
-        ASSERT_NE(box.window, nullptr) << word;
-        EXPECT_NE(box.text.find(tiff_), std::u16string::npos) << Narrow(box.text);
-        program.Answer(box, IDOK);
+    // Opened at once while the program runs, without a word to the user; the command word may be
+    // in capitals.
+    const std::u16string second = folder_ + u"Second.tif";
+    ASSERT_TRUE(WriteFileBytes(second, TinyTiff(1)));
+    for (const auto& [word, path] :
+         {std::pair<const char*, std::u16string>{"open", tiff_}, {"OPEN", second}}) {
+        DdeRequest request("System", OpenCommand(word, path));
         const DdeOutcome outcome = request.Wait();
         EXPECT_TRUE(outcome.connected);
-        EXPECT_TRUE(outcome.acknowledged);
+        EXPECT_TRUE(outcome.acknowledged) << word;
+        const ProgramBox box = program.WaitForBox(300);
+        EXPECT_EQ(box.window, nullptr) << Narrow(box.title) << ": " << Narrow(box.text);
     }
 
     // Commands that are not a well-formed open request with a path that fits are not
@@ -88,6 +93,10 @@ TEST_F(DdeServerTest, OpenRequestsReachTheQueueAndOthersAreRefused) {
     EXPECT_TRUE(print.Wait().acknowledged);
 
     EXPECT_EQ(program.Close(), 0);
+    // Both files' pages are in the page store, in the order they were opened.
+    EXPECT_EQ(
+        PageStoreEntryNames(),
+        (std::vector<std::u16string>{u"Two pages pg1.tif", u"Two pages pg2.tif", u"Second.tif"}));
 }
 
 // Requests that arrive while start-up waits (here at the backup question) are only queued,
@@ -107,15 +116,15 @@ TEST_F(DdeServerTest, RequestsDuringStartUpAreOpenedWhenItEnds) {
         EXPECT_TRUE(outcome.acknowledged);
     }
     EXPECT_EQ(program.WaitForBox(300).title, question.title); // nothing opened yet
+    EmptyPageStore();
     program.Answer(question, IDNO);
-    const ProgramBox opened = program.WaitForBox();
-    ASSERT_NE(opened.window, nullptr);
-    EXPECT_NE(opened.text.find(u"2 files"), std::u16string::npos) << Narrow(opened.text);
-    EXPECT_NE(opened.text.find(tiff_), std::u16string::npos) << Narrow(opened.text);
-    program.Answer(opened, IDOK);
     ASSERT_NE(program.WaitForFrame(), nullptr);
     EXPECT_EQ(program.Close(), 0);
     EXPECT_FALSE(FileExistsAt(backup)); // the answer No deleted it
+    // Both were opened once start-up ended, in the order of their paths.
+    EXPECT_EQ(
+        PageStoreEntryNames(),
+        (std::vector<std::u16string>{u"Another.tif", u"Two pages pg1.tif", u"Two pages pg2.tif"}));
 }
 
 } // namespace

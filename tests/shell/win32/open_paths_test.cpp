@@ -1,5 +1,5 @@
-// Files reach the open queue through the Open dialog and as dropped files; the stand-in of the
-// openers names what arrived.
+// Files chosen in the Open dialog and dropped files are opened: the pages of an image file
+// become pages of the working folder.
 
 #include "tests/win32/wine_gtest.h"
 
@@ -23,6 +23,7 @@ protected:
         SetResourcePath(u"");
         DeleteFileAt(WorkingFolder() + u"_BackupFile_");
         SetGeneralSetting(u"Splash screen", u"False");
+        EmptyPageStore();
         folder_ = MakeTempFolder(u"sg_open_paths");
         ASSERT_TRUE(program_.Start());
         frame_ = program_.WaitForFrame();
@@ -59,16 +60,20 @@ TEST_F(OpenPathsTest, TheOpenDialogQueuesTheChosenFile) {
     const ProgramBox dialog = program_.WaitForBox(20000, u"Open");
     ASSERT_NE(dialog.window, nullptr);
     TypeIntoOpenDialog(dialog, tiff);
-    const ProgramBox opened = program_.WaitForBox(20000, u"Staveglass");
-    ASSERT_NE(opened.window, nullptr);
-    EXPECT_NE(opened.text.find(tiff), std::u16string::npos) << Narrow(opened.text);
-    program_.Answer(opened, IDOK);
-    // The folder of the chosen file is kept for the next Open.
+    // The dialog closes and the file opens without a word to the user.
+    for (DWORD waited = 0; waited < 20000 && IsWindow(dialog.window); waited += 50)
+        Sleep(50);
+    const ProgramBox box = program_.WaitForBox(500);
+    EXPECT_EQ(box.window, nullptr) << Narrow(box.title) << ": " << Narrow(box.text);
     EXPECT_EQ(program_.Close(), 0);
+    EXPECT_EQ(PageStoreEntryNames(), std::vector<std::u16string>{u"Chosen page.tif"});
+    // The folder of the chosen file is kept for the next Open.
     EXPECT_EQ(ReadSettingText(u"Global settings", u"Open Directory"), folder_);
 }
 
-// A drop hands the program a list of files; those it can open are queued, a text file is not.
+// A drop hands the program a list of files; those it can open are opened in the order of their
+// paths, a text file is not queued. The score file here is not one the program made, which the
+// user is told.
 TEST_F(OpenPathsTest, DroppedFilesOfKnownTypesAreQueued) {
     const std::vector<std::u16string> files = {
         Make(u"a.tif", TinyTiff(1)), Make(u"B.OPT", "Zivarudo"), Make(u"notes.txt", "words")};
@@ -89,12 +94,14 @@ TEST_F(OpenPathsTest, DroppedFilesOfKnownTypesAreQueued) {
     ASSERT_NE(remote, nullptr);
     ASSERT_TRUE(WriteProcessMemory(process, remote, block.data(), block.size(), nullptr));
     PostMessageW(frame_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
-    const ProgramBox opened = program_.WaitForBox(20000, u"Staveglass");
-    ASSERT_NE(opened.window, nullptr);
-    EXPECT_NE(opened.text.find(u"2 files"), std::u16string::npos) << Narrow(opened.text);
-    EXPECT_NE(opened.text.find(files[0]), std::u16string::npos) << Narrow(opened.text);
-    program_.Answer(opened, IDOK);
+    const ProgramBox refused = program_.WaitForBox(20000, u"Staveglass");
+    ASSERT_NE(refused.window, nullptr);
+    EXPECT_NE(refused.text.find(u"cannot be opened as a score"), std::u16string::npos)
+        << Narrow(refused.text);
+    program_.Answer(refused, IDOK);
     CloseHandle(process);
+    EXPECT_EQ(program_.Close(), 0);
+    EXPECT_EQ(PageStoreEntryNames(), std::vector<std::u16string>{u"a.tif"});
 }
 
 } // namespace

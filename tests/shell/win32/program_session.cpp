@@ -4,7 +4,10 @@
 
 #include <shlobj.h>
 
+#include "pages/page_index.h"
+#include "pages/page_table.h"
 #include "platform/host_path.h"
+#include "platform/program_folders.h"
 
 #include <vector>
 
@@ -251,13 +254,32 @@ void SetResourcePath(const std::u16string& folder) {
     RegCloseKey(key);
 }
 
-std::u16string ReadResourcePath() {
+std::u16string StoredResourcePath() {
     HKEY key = OpenKey(HKEY_LOCAL_MACHINE, kProductKey + u"\\DataPath");
     WCHAR text[1024] = {};
     DWORD size = sizeof text - sizeof(WCHAR);
     RegQueryValueExW(key, L"ResourcePath", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     return U(text);
+}
+
+std::vector<std::u16string> PageStoreEntryNames() {
+    // The page store finds the working folder under the maker's folder, as in the program.
+    std::u16string maker = WorkingFolder();
+    maker.resize(maker.size() - std::char_traits<char16_t>::length(u"\\RuvozErede_v5\\"));
+    if (maker.size() >= static_cast<size_t>(kAppDataFolderUnits))
+        return {};
+    maker.copy(AppDataFolder, maker.size());
+    AppDataFolder[maker.size()] = 0;
+    ReadPageIndex();
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < PageEntryCount; ++i)
+        names.emplace_back(PageTable[i].name);
+    return names;
+}
+
+void EmptyPageStore() {
+    DeleteFileAt(WorkingFolder() + u"!Index");
 }
 
 bool WriteFileBytes(const std::u16string& path, const std::string& bytes) {

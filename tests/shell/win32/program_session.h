@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Texts are char16_t here: the C++ library's wide strings do not match winelib's WCHAR.
 inline const WCHAR* W(const char16_t* text) {
@@ -83,7 +84,13 @@ bool SettingExists(const char16_t* group, const char16_t* name);
 void DeleteSettingsGroup(const char16_t* group);
 // Sets "ResourcePath" (empty: removes the "DataPath" key, as on a first start).
 void SetResourcePath(const std::u16string& folder);
-std::u16string ReadResourcePath();
+std::u16string StoredResourcePath();
+
+// The page store as the program left it: the names of the working folder's page entries, read
+// with the page store's own reader. Only while the program is not running.
+std::vector<std::u16string> PageStoreEntryNames();
+// The next start begins with an empty page store.
+void EmptyPageStore();
 
 // Files.
 bool WriteFileBytes(const std::u16string& path, const std::string& bytes);

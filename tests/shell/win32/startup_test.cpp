@@ -130,9 +130,11 @@ TEST(Startup, BackupThatWasNotReopenedOutlivesTheSession) {
     const ProgramBox question = session.WaitForBox();
     ASSERT_NE(question.window, nullptr);
     session.Answer(question, IDYES);
+    // The file is no score, which the user is told.
     const ProgramBox notReopened = session.WaitForBox();
     ASSERT_NE(notReopened.window, nullptr);
-    EXPECT_NE(notReopened.text.find(backup), std::u16string::npos) << Narrow(notReopened.text);
+    EXPECT_NE(notReopened.text.find(u"cannot be opened as a score"), std::u16string::npos)
+        << Narrow(notReopened.text);
     session.Answer(notReopened, IDOK);
     ASSERT_NE(session.WaitForFrame(), nullptr);
     EXPECT_EQ(session.Close(), 0);
@@ -152,7 +154,7 @@ TEST(Startup, FirstStartFindsTheResourcesBesideTheProgram) {
     EXPECT_EQ(session.WaitForBox(1000).window, nullptr);
     EXPECT_EQ(session.Close(), 0);
     const std::u16string resources = BuildResourceFolder();
-    EXPECT_EQ(ReadResourcePath(), resources.substr(0, resources.size() - 10)); // "Resources\"
+    EXPECT_EQ(StoredResourcePath(), resources.substr(0, resources.size() - 10)); // "Resources\"
     RemoveFolder(elsewhere);
 }
 
