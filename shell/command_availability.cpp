@@ -36,9 +36,7 @@ constexpr CommandRange kPendingCommands[] = {
     {CMD_COPY, CMD_CUT},
     {CMD_PASTE, CMD_PASTE},
     {CMD_UNDO, CMD_REDO},
-    // Score files, export, printing, playback and the zoom of the views.
-    {CMD_SAVE_AS, CMD_SAVE_AS},
-    {CMD_SAVE, CMD_SAVE},
+    // Export, printing, playback and the zoom of the views.
     {CMD_EXPORT_MUSICXML, CMD_EXPORT_MUSICXML},
     {CMD_PRINT, CMD_PRINT},
     {CMD_PLAY_PAUSE, CMD_PLAY_PAUSE},
@@ -47,7 +45,7 @@ constexpr CommandRange kPendingCommands[] = {
     {CMD_FIT_TO_WINDOW, CMD_ZOOM_200},
     // Page store, page list and page view.
     {CMD_PAGE_LIST_PANE, CMD_PAGE_LIST_PANE},
-    {CMD_DELETE_PAGE, CMD_ZOOM_DIALOG},
+    {CMD_DELETE_PAGE + 1, CMD_ZOOM_DIALOG},
     {CMD_READ_BEFORE_CURRENT, CMD_REPLACE_CURRENT},
     {CMD_READ_AT_END, CMD_READ_AT_END},
     {CMD_UPSIDE_DOWN, CMD_UPSIDE_DOWN},

@@ -219,15 +219,12 @@ void SaveScoreAs(HWND frame) {
         kept = Kept.niff;
     WCHAR file[kSaveBufferUnits];
     InitialName(file, kept);
-    // The score's own versions, then the exports. No writer makes a PDF or a WAV of the score,
-    // so neither is offered.
+    // The score's own versions. The exports (MIDI, MusicXML, NIFF) follow them once the score
+    // output exists; no writer makes a PDF or a WAV of the score, so neither is offered.
     std::u16string filter;
     AddFilter(filter, IDS_FILTER_SCORE, u"*.opt");
     AddFilter(filter, IDS_FILTER_SCORE_V4, u"*.opt");
     AddFilter(filter, IDS_FILTER_SCORE_V3, u"*.opt");
-    AddFilter(filter, IDS_FILTER_MIDI, u"*.mid");
-    AddFilter(filter, IDS_FILTER_MUSICXML, u"*.xml");
-    AddFilter(filter, IDS_FILTER_NIFF, u"*.nif");
     int32_t chosen = ScoreSaveType;
     if (!RunSaveDialog(frame, filter, ScoreSaveType, L"opt", file, ScoreSaveHook, true, &chosen))
         return;
@@ -236,8 +233,6 @@ void SaveScoreAs(HWND frame) {
         Kept.scoreVersion = kScoreVersions[chosen - 1];
         WriteScoreFile(Utf16(file), false, 0, false, false, Kept.scoreVersion, false);
     }
-    // The exports (MIDI, MusicXML, NIFF) come with the score output, whose commands are greyed
-    // until it exists.
 }
 
 void ExportMusicXml(HWND frame, bool forScore) {

@@ -263,14 +263,18 @@ std::u16string StoredResourcePath() {
     return U(text);
 }
 
-std::vector<std::u16string> PageStoreEntryNames() {
-    // The page store finds the working folder under the maker's folder, as in the program.
+void UseProgramWorkingFolder() {
+    // The working folder lies under the maker's folder, as in the program.
     std::u16string maker = WorkingFolder();
     maker.resize(maker.size() - std::char_traits<char16_t>::length(u"\\RuvozErede_v5\\"));
     if (maker.size() >= static_cast<size_t>(kAppDataFolderUnits))
-        return {};
+        maker.clear();
     maker.copy(AppDataFolder, maker.size());
     AppDataFolder[maker.size()] = 0;
+}
+
+std::vector<std::u16string> PageStoreEntryNames() {
+    UseProgramWorkingFolder();
     ReadPageIndex();
     std::vector<std::u16string> names;
     for (int32_t i = 0; i < PageEntryCount; ++i)

@@ -86,6 +86,9 @@ void DeleteSettingsGroup(const char16_t* group);
 void SetResourcePath(const std::u16string& folder);
 std::u16string StoredResourcePath();
 
+// Points the score model and page store of the test's own process at the program's working
+// folder.
+void UseProgramWorkingFolder();
 // The page store as the program left it: the names of the working folder's page entries, read
 // with the page store's own reader. Only while the program is not running.
 std::vector<std::u16string> PageStoreEntryNames();

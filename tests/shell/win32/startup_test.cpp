@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "tests/shell/win32/program_session.h"
+#include "tests/shell/win32/sample_score.h"
 #include "tests/shell/win32/screenshot.h"
 
 #include <initializer_list>
@@ -140,6 +141,29 @@ TEST(Startup, BackupThatWasNotReopenedOutlivesTheSession) {
     EXPECT_EQ(session.Close(), 0);
     EXPECT_TRUE(FileExistsAt(backup));
     DeleteFileAt(backup);
+}
+
+// A backup the user chose to recover comes back as the score, with its changes unsaved; the
+// session that reopened it ends cleanly and deletes it.
+TEST(Startup, RecoveredBackupIsReopenedAndGoesWithACleanEnd) {
+    PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
+    const std::u16string backup = WorkingFolder() + u"_BackupFile_";
+    WriteSampleScore(backup, true);
+    ProgramSession session;
+    ASSERT_TRUE(session.Start());
+    const ProgramBox question = session.WaitForBox();
+    ASSERT_NE(question.window, nullptr);
+    session.Answer(question, IDYES);
+    HWND frame = session.WaitForFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(session.WaitForBox(500).window, nullptr);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    const ProgramBox save = session.WaitForBox();
+    ASSERT_NE(save.window, nullptr);
+    session.Answer(save, IDNO);
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_FALSE(FileExistsAt(backup));
 }
 
 // At the first start the resource folder is the one beside the program, whatever the current

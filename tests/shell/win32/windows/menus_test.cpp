@@ -9,6 +9,7 @@
 #include "platform/settings_groups.h"
 #include "shell/frame_window.h"
 #include "shell/main_windows.h"
+#include "shell/pending_services.h"
 #include "shell/resource.h"
 #include "shell/shell_state.h"
 
@@ -149,6 +150,7 @@ TEST_F(ShellMenusTest, RecentFilesStandAboveExit) {
 // others stay enabled.
 TEST_F(ShellMenusTest, CommandsOfMissingSubsystemsAreGreyed) {
     Build(true);
+    EnableScoreCommands(); // as start-up does, with no score yet
     const struct {
         HMENU menu;
         int popup;
@@ -178,6 +180,20 @@ TEST_F(ShellMenusTest, CommandsOfMissingSubsystemsAreGreyed) {
     }
     // Without pages the score menu's Create popup is greyed too.
     EXPECT_TRUE(GetMenuState(ShellMenus.score, 4, MF_BYPOSITION) & MF_GRAYED);
+
+    // A score with pages can be saved and its page deleted; it cannot be exported yet.
+    ScorePageCount = 1;
+    EnableScoreCommands();
+    HMENU file = GetSubMenu(ShellMenus.score, 0);
+    OnInitMenuPopup(file);
+    EXPECT_FALSE(Greyed(file, CMD_SAVE));
+    EXPECT_FALSE(Greyed(file, CMD_SAVE_AS));
+    EXPECT_TRUE(Greyed(file, CMD_EXPORT_MUSICXML));
+    HMENU edit = GetSubMenu(ShellMenus.score, 1);
+    OnInitMenuPopup(edit);
+    EXPECT_FALSE(Greyed(edit, CMD_DELETE_PAGE));
+    ScorePageCount = 0;
+    EnableScoreCommands();
 }
 
 } // namespace

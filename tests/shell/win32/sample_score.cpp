@@ -1,0 +1,59 @@
+#include "tests/win32/wine_gtest.h"
+
+#include "tests/shell/win32/sample_score.h"
+
+#include <windows.h>
+
+#include "tests/shell/win32/program_session.h"
+
+#undef small
+#include "platform/program_folders.h"
+#include "score/score_file.h"
+#include "score/score_state.h"
+#include "score/stream_buffers.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void SetStream(int32_t slot, const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(ReserveScoreStream(slot, static_cast<int32_t>(bytes.size())));
+    std::memcpy(ScoreStreams[slot], bytes.data(), bytes.size());
+    ScoreStreamLengths[slot] = static_cast<int32_t>(bytes.size());
+}
+
+} // namespace
+
+void WriteSampleScore(const std::u16string& path, bool backup) {
+    UseProgramWorkingFolder();
+    ReleaseScoreStreams();
+    SetStream(0, {0x88, 0x90});
+    SetStream(1, {0x09, 0x00, 0x1A, 0x23, 0x05, 0x0C, 0x14, 0x00, 0x00, 0x08, 0x0A, 0x00, 0x03,
+                  0x80, 0x80, 0x88, 0x90});
+    StaffCount = 2;
+    std::memcpy(StaffNames[1], u"Violin", sizeof u"Violin");
+    StaffProperties[1].lineCount = 5;
+    ScorePageCount = 1;
+    ScorePageTable[0] = {-1, 300, 1000};
+    ScorePageKeys[0] = 1000;
+    ScorePageWidth = 2100;
+    ScorePageHeight = 2970;
+    char16_t file[kPathUnits] = {};
+    path.copy(file, path.size());
+    ASSERT_TRUE(WriteScoreFile(file, true, kTransferNone, backup, true, 0, true));
+    ReleaseScoreStreams();
+}
+
+std::string FileBytes(const std::u16string& path) {
+    HANDLE file = CreateFileW(W(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
