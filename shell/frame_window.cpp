@@ -124,7 +124,7 @@ void OnSize(HWND frame) {
 // The close and end-session checks: false keeps the frame (and refuses the end of the
 // session).
 bool MayClose(HWND frame) {
-    if (RecognitionRunning()) {
+    if (RecognitionProgress.running != 0) {
         ShowResMessage(0, kMsgCannotCloseWhileReading);
         return false;
     }

@@ -85,9 +85,6 @@ PENDING void EnumerateMidiOutputPorts(bool) {}
 PENDING void DestroyMidiPlayer() {}
 
 // ---- Recognition: no page is ever being read.
-PENDING bool RecognitionRunning() {
-    return false;
-}
 PENDING void OnRecognitionFinished() {}
 PENDING void BuildSlopeTables() {}
 PENDING void CheckOcrLanguageFiles() {}

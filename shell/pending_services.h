@@ -57,8 +57,6 @@ void EnumerateMidiOutputPorts(bool activate);
 void DestroyMidiPlayer();
 
 // ---- Recognition
-// The running flag of the recognition progress: a page is being read.
-bool RecognitionRunning();
 void OnRecognitionFinished();
 void BuildSlopeTables();
 void CheckOcrLanguageFiles();
