@@ -329,6 +329,8 @@ void Shutdown() {
     WriteGlobalSettings();
     WriteGeneralSettings();
     ReleaseScoreStreams();
+    for (int32_t slot = 0; slot < kStaffSlots; ++slot)
+        FreePageStream(slot);
     FreeTextTables();
     FreeSymbolData();
     if (ComInitialised)
