@@ -6,12 +6,14 @@
 
 #include <windowsx.h>
 
+#include "pages/page_table.h"
 #include "platform/claimed_events.h"
 #include "platform/drag_capture.h"
 #include "platform/settings_groups.h"
 #include "platform/win32/draw_state_win32.h"
 #include "platform/win32/numbered_windows_win32.h"
 #include "platform/win32/uni_wrappers.h"
+#include "platform/win32/view_helpers_win32.h"
 #include "shell/frame_window.h"
 #include "shell/palette_paint.h"
 #include "shell/pending_services.h"
@@ -19,12 +21,19 @@
 #include "shell/shell_state.h"
 
 #include <algorithm>
-
 #include <initializer_list>
+
 namespace {
 
 constexpr int32_t kScrollLinePixels = 16;
 constexpr int32_t kWheelStepPixels = 48;
+// Ctrl and the wheel zoom out when the wheel turns towards the user, in by the inverse step.
+constexpr double kWheelZoomOut = 0.75;
+constexpr double kWheelZoomIn = 4.0 / 3.0;
+// A second button pressed this soon after the first makes the two one both-buttons press.
+constexpr DWORD kBothButtonsMs = 50;
+// A preview-mode window may be sized this much beyond the screen in both directions.
+constexpr LONG kPreviewTrackingAllowance = 256;
 // The score view's private scroll code: take the scroll bar's current position.
 constexpr int kScrollToBarPosition = 0x8000;
 // The autosave timer of the score view.
@@ -117,12 +126,26 @@ void ScrollView(HWND window, int bar, int code, bool repaint, bool useScrollWind
         UpdateWindow(window);
 }
 
-// The mouse wheel: a turn away from the user scrolls up. Ctrl zooms, with the zoom of the
-// views (greyed until the views' zoom exists).
-void WheelView(HWND window, WPARAM wParam, bool useScrollWindow) {
+// The old mouse drivers' wheel message carries the wheel's turn in the low word of wParam; it
+// is handled as WM_MOUSEWHEEL.
+void NormaliseWheelMessage(UINT& message, WPARAM& wParam) {
+    if (MouseWheelRollMessage != 0 && message == MouseWheelRollMessage) {
+        message = WM_MOUSEWHEEL;
+        wParam <<= 16;
+    }
+}
+
+// The mouse wheel: a turn away from the user scrolls up. With Ctrl it zooms the active view.
+// Returns the bar that was scrolled, or -1.
+int WheelView(HWND window, WPARAM wParam, bool useScrollWindow) {
     const int32_t delta = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * -kWheelStepPixels;
-    if (delta == 0 || (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0)
-        return;
+    if (delta == 0)
+        return -1;
+    if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0) {
+        HWND active = nullptr;
+        ZoomActiveView(&active, delta > 0 ? kWheelZoomOut : kWheelZoomIn);
+        return -1;
+    }
     SCROLLINFO info = {};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE;
@@ -133,6 +156,7 @@ void WheelView(HWND window, WPARAM wParam, bool useScrollWindow) {
     const int position = GetScrollPos(window, bar) + delta;
     SetScrollPos(window, bar, std::max(0, position), FALSE);
     ScrollView(window, bar, kScrollToBarPosition, true, useScrollWindow);
+    return bar;
 }
 
 // The button code of a mouse message (before the both-buttons test).
@@ -153,6 +177,22 @@ int32_t ButtonCode(UINT message, WPARAM wParam) {
     }
 }
 
+// Both buttons: the press came while the other button was down, or the other button followed
+// within 50 ms. That second press is taken off the queue, so the two make one event.
+bool BothButtonsPressed(HWND view, UINT message, WPARAM wParam) {
+    const bool left = message == WM_LBUTTONDOWN;
+    if ((wParam & (left ? MK_RBUTTON : MK_LBUTTON)) != 0)
+        return true;
+    Sleep(kBothButtonsMs);
+    const UINT other = left ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    // A filtered peek also yields WM_QUIT, which must stay queued for the main loop.
+    MSG pending;
+    if (!PeekMessageW(&pending, view, other, other, PM_NOREMOVE) || pending.message != other)
+        return false;
+    PeekMessageW(&pending, view, other, other, PM_REMOVE);
+    return true;
+}
+
 void SendViewEvent(HWND window, LPARAM lParam, int32_t buttons) {
     if (ViewEventsSuspended)
         return;
@@ -163,6 +203,12 @@ void SendViewEvent(HWND window, LPARAM lParam, int32_t buttons) {
 void RememberMouse(HWND window, LPARAM lParam) {
     LastMouseMove = {static_cast<int16_t>(GET_X_LPARAM(lParam)),
                      static_cast<int16_t>(GET_Y_LPARAM(lParam)), window};
+}
+
+// A key pressed in a view, as a program key code for the pane that owns it; true when used.
+bool RouteViewKey(HWND window, WPARAM virtualKey) {
+    const KeyPress key = {window, TranslateKeyCode(static_cast<int32_t>(virtualKey))};
+    return !ViewEventsSuspended && RouteKeyPress(key);
 }
 
 // The document menu a child brings with it, and its Window popup.
@@ -198,10 +244,6 @@ void ShowScoreToolWindows(bool show) {
 bool SharedDocumentMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                            bool useScrollWindow, LRESULT& result) {
     result = 0;
-    if (message == MouseWheelRollMessage && MouseWheelRollMessage != 0) {
-        WheelView(window, static_cast<WPARAM>(wParam) << 16, useScrollWindow);
-        return true;
-    }
     switch (message) {
     case WM_PAINT:
         if (IsMdiChild(window))
@@ -219,10 +261,8 @@ bool SharedDocumentMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_MOUSEWHEEL:
         WheelView(window, wParam, useScrollWindow);
         return true;
-    case WM_KEYDOWN: {
-        const KeyPress key = {window, TranslateKeyCode(static_cast<int32_t>(wParam))};
-        return !ViewEventsSuspended && RouteKeyPress(key);
-    }
+    case WM_KEYDOWN:
+        return RouteViewKey(window, wParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -360,6 +400,7 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     // The MDI child is told of its activation while it is being created, before the window
     // variable holds it.
     const bool child = IsMdiChild(window);
+    NormaliseWheelMessage(message, wParam);
     switch (message) {
     case WM_DESTROY:
         if (child) {
@@ -382,6 +423,18 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (InPreviewMode() && window == ScoreFullScreenPopup)
             return 0;
         break;
+    case WM_MOVE:
+        if (InPreviewMode() && window == ScoreFullScreenPopup)
+            return 0;
+        break;
+    case WM_GETMINMAXINFO:
+        if (InPreviewMode()) {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMaxTrackSize.x += kPreviewTrackingAllowance;
+            info->ptMaxTrackSize.y += kPreviewTrackingAllowance;
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         if (child) {
             if (!AskToCloseScore())
@@ -398,6 +451,11 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (ScoreToolbar != nullptr)
             return SendMessageW(ScoreToolbar, message, wParam, lParam);
         break;
+    case WM_SYSKEYDOWN:
+        // Alt with a key is an editing key of the score view too.
+        if (RouteViewKey(window, wParam))
+            return 0;
+        break;
     case WM_SYSCHAR:
         if (wParam == '0' || wParam == '1' || wParam == '2')
             return 0;
@@ -408,6 +466,17 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (window == ScoreWindow && TurnScorePage(window, LOWORD(wParam)))
             return 0;
         break;
+    case WM_HSCROLL:
+        // The original-image strip scrolls with the score view.
+        if (window == ScoreWindow && ScanStripWindow != nullptr)
+            InvalidateRect(ScanStripWindow, nullptr, FALSE);
+        break;
+    case WM_MOUSEWHEEL:
+        if (window != ScoreWindow)
+            break;
+        if (WheelView(window, wParam, false) == SB_HORZ && ScanStripWindow != nullptr)
+            InvalidateRect(ScanStripWindow, nullptr, FALSE);
+        return 0;
     case WM_TIMER:
         if (window == ScoreWindow && wParam == kAutoSaveTimer) {
             AutoSaveBackup(false);
@@ -418,11 +487,9 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_RBUTTONDOWN:
         if (window == ScoreWindow) {
             SetFocus(ScoreWindow);
-            // A second button within 50 ms makes the press a both-buttons press.
-            Sleep(50);
-            const bool both = (GetKeyState(VK_LBUTTON) < 0) && (GetKeyState(VK_RBUTTON) < 0);
+            const bool both = BothButtonsPressed(window, message, wParam);
             RememberMouse(window, lParam);
-            if (message == WM_LBUTTONDOWN)
+            if (message == WM_LBUTTONDOWN || both)
                 ArmDrag(reinterpret_cast<DragWindow>(window), GET_X_LPARAM(lParam),
                         GET_Y_LPARAM(lParam), WM_LBUTTONDOWN);
             SendViewEvent(window, lParam, both ? kButtonLeftAlt : ButtonCode(message, wParam));
@@ -447,10 +514,11 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT CALLBACK ScannedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool child = IsMdiChild(window);
+    NormaliseWheelMessage(message, wParam);
     switch (message) {
     case WM_PAINT:
         // Without a page to show and outside a scan the window has nothing to show: it closes.
-        if (window == ScanWindow && !ScanInProgress()) {
+        if (window == ScanWindow && CurrentPageEntry < 0 && !ScanInProgress()) {
             ValidateRect(window, nullptr);
             PostMessageW(ScanChild, WM_CLOSE, 0, 0);
             return 0;
@@ -491,6 +559,7 @@ LRESULT CALLBACK ScannedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 LRESULT CALLBACK HandwritingWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const bool child = IsMdiChild(window);
+    NormaliseWheelMessage(message, wParam);
     switch (message) {
     case WM_SIZE:
         if (child)
@@ -656,12 +725,10 @@ LRESULT CALLBACK BasicWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT:
         ValidateRect(window, nullptr);
         return 0;
-    case WM_KEYDOWN: {
-        const KeyPress key = {GetParent(window), TranslateKeyCode(static_cast<int32_t>(wParam))};
-        if (!ViewEventsSuspended && RouteKeyPress(key))
+    case WM_KEYDOWN:
+        if (RouteViewKey(GetParent(window), wParam))
             return 0;
         break;
-    }
     case WM_MOUSEMOVE:
         TrackWindowUnderMouse(window);
         RememberMouse(window, lParam);

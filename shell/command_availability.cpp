@@ -46,6 +46,7 @@ constexpr CommandRange kPendingCommands[] = {
     // Page store, page list and page view.
     {CMD_PAGE_LIST_PANE, CMD_PAGE_LIST_PANE},
     {CMD_DELETE_PAGE + 1, CMD_ZOOM_DIALOG},
+    // Reading the page-list selection into the score needs the recognition driver.
     {CMD_READ_BEFORE_CURRENT, CMD_REPLACE_CURRENT},
     {CMD_READ_AT_END, CMD_READ_AT_END},
     {CMD_UPSIDE_DOWN, CMD_UPSIDE_DOWN},

@@ -1,6 +1,7 @@
 // The Open dialog, the Save and Save As dialogs of the three documents with their hooks, and
 // dropped files. Every chosen or dropped file goes to the open queue.
 
+#include "pages/page_names.h"
 #include "platform/format_text.h"
 #include "platform/settings_groups.h"
 #include "platform/win32/draw_state_win32.h"
@@ -15,7 +16,9 @@
 #include "shell/shell_text.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,16 +31,18 @@ constexpr int32_t kMidiFilter = kExtraScoreVersions + 2;
 // Down-conversion versions of the score's three save types.
 constexpr int32_t kScoreVersions[3] = {0, 4, 3};
 
-// The file names kept for the documents' next Save and Save As.
+// The score's export names kept for its next Save As, and the version its Save writes. The
+// page image's names live with the current page (PageImageSaveNames) and the handwritten
+// score's with its document (ProjectPath), so that a Save never writes one document's file with
+// another's contents.
 struct KeptNames {
     WCHAR midi[kSaveBufferUnits];
     WCHAR musicXml[kSaveBufferUnits];
     WCHAR niff[kSaveBufferUnits];
-    WCHAR pageBmp[kSaveBufferUnits];
-    WCHAR pageTiff[kSaveBufferUnits];
-    bool pageSavedAsBmp; // the page's last save, which Save repeats
-    WCHAR handwriting[kSaveBufferUnits];
+    bool pageSavedAsBmp;  // the kind of the page image's last save, which Save repeats
     int32_t scoreVersion; // the down-conversion version the score was last saved in
+    // The score these choices belong to (its path; empty for a score without a file).
+    char16_t scorePath[kPathUnits];
 };
 KeptNames Kept;
 // The filter chosen last in the score's Save As (1 to 6); 1 when a score is opened.
@@ -178,33 +183,48 @@ void KeepName(WCHAR* kept, const WCHAR* file) {
     lstrcpynW(kept, file, kSaveBufferUnits);
 }
 
+// Another score than the one the choices were made for is open (opened, read or closed since):
+// its Save writes the current version and its Save As starts from its own name.
+void KeepChoicesForOpenScore() {
+    if (std::u16string_view(Kept.scorePath) == std::u16string_view(ScorePath))
+        return;
+    std::copy(ScorePath, ScorePath + kPathUnits, Kept.scorePath);
+    ScoreSaveType = 1;
+    Kept.scoreVersion = 0;
+    for (WCHAR* name : {Kept.midi, Kept.musicXml, Kept.niff})
+        KeepName(name, Wide(ScoreBaseName));
+}
+
+// The file the current page image was last saved to, or null while it has not been saved:
+// until then its names hold the page's own name, without a folder.
+const char16_t* SavedPageImageFile() {
+    const char16_t* name = PageImageSaveNames[Kept.pageSavedAsBmp ? 1 : 0];
+    const char16_t* file = FileNamePart(name, u'\\');
+    return file != name && *file != 0 ? name : nullptr;
+}
+
 void SavePageAs(HWND frame) {
     std::u16string filter;
     AddFilter(filter, IDS_FILTER_TIFF, u"*.tif");
     AddFilter(filter, IDS_FILTER_BMP, u"*.bmp");
     WCHAR file[kSaveBufferUnits];
-    InitialName(file, Kept.pageTiff);
+    InitialName(file, Wide(PageImageSaveNames[0]));
     int32_t chosen = 1;
     if (!RunSaveDialog(frame, filter, 1, L"tif", file, ImageSaveHook, false, &chosen))
         return;
-    Kept.pageSavedAsBmp = chosen == 2;
-    if (Kept.pageSavedAsBmp) {
-        if (SaveImageAsBmp(Utf16(file)))
-            KeepName(Kept.pageBmp, file);
-    } else if (SaveImageAsTiff(Utf16(file))) {
-        KeepName(Kept.pageTiff, file);
-    }
+    const bool bmp = chosen == 2;
+    if (bmp ? SaveImageAsBmp(Utf16(file)) : SaveImageAsTiff(Utf16(file)))
+        Kept.pageSavedAsBmp = bmp;
 }
 
 void SaveHandwritingAs(HWND frame) {
     std::u16string filter;
     AddFilter(filter, IDS_FILTER_HANDWRITTEN, u"*.sbt");
     WCHAR file[kSaveBufferUnits];
-    InitialName(file, Kept.handwriting);
+    InitialName(file, Wide(ProjectPath));
     int32_t chosen = 1;
-    if (RunSaveDialog(frame, filter, 1, L"sbt", file, HandwritingSaveHook, false, &chosen) &&
-        SaveProjectAs(Utf16(file)))
-        KeepName(Kept.handwriting, file);
+    if (RunSaveDialog(frame, filter, 1, L"sbt", file, HandwritingSaveHook, false, &chosen))
+        SaveProjectAs(Utf16(file));
 }
 
 void SaveScoreAs(HWND frame) {
@@ -229,9 +249,12 @@ void SaveScoreAs(HWND frame) {
     if (!RunSaveDialog(frame, filter, ScoreSaveType, L"opt", file, ScoreSaveHook, true, &chosen))
         return;
     ScoreSaveType = chosen;
-    if (chosen >= 1 && chosen <= 3) {
+    // The version is kept for Save only once a file was written in it: after a failed or
+    // declined write, Save must not down-convert the score's own file.
+    if (chosen >= 1 && chosen <= 3 &&
+        WriteScoreFile(Utf16(file), false, 0, false, false, kScoreVersions[chosen - 1], false)) {
         Kept.scoreVersion = kScoreVersions[chosen - 1];
-        WriteScoreFile(Utf16(file), false, 0, false, false, Kept.scoreVersion, false);
+        std::copy(ScorePath, ScorePath + kPathUnits, Kept.scorePath);
     }
 }
 
@@ -255,20 +278,22 @@ void SaveDocument(HWND frame, int32_t command, bool forScore) {
     HWND active = ActiveMdiChild();
     const bool scanned = !forScore && active != nullptr && active == ScanChild;
     const bool handwriting = !forScore && active != nullptr && active == HandwritingChild;
+    KeepChoicesForOpenScore();
     if (command == CMD_EXPORT_MUSICXML) {
         ExportMusicXml(frame, forScore);
         return;
     }
     if (command == CMD_SAVE) {
         if (scanned) {
-            const WCHAR* kept = Kept.pageSavedAsBmp ? Kept.pageBmp : Kept.pageTiff;
-            if (kept[0] != 0) {
-                Kept.pageSavedAsBmp ? SaveImageAsBmp(Utf16(kept)) : SaveImageAsTiff(Utf16(kept));
+            if (const char16_t* saved = SavedPageImageFile()) {
+                const std::u16string path = saved; // the save rewrites the kept name
+                Kept.pageSavedAsBmp ? SaveImageAsBmp(path.c_str()) : SaveImageAsTiff(path.c_str());
                 return;
             }
         } else if (handwriting) {
-            if (Kept.handwriting[0] != 0) {
-                SaveProjectAs(Utf16(Kept.handwriting));
+            if (ProjectPath[0] != 0) {
+                const std::u16string path = ProjectPath;
+                SaveProjectAs(path.c_str());
                 return;
             }
         } else {

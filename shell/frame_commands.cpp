@@ -216,6 +216,20 @@ bool OnFrameCommand(HWND frame, int32_t command, LPARAM lParam) {
     case CMD_DELETE_PAGE:
         DeleteCurrentPage(false);
         break;
+    // The page-list selection is read into the score before, after or in place of the current
+    // page, or at its end.
+    case CMD_READ_BEFORE_CURRENT:
+        ReadCurrentPageIntoScore(CurrentScorePage - 1);
+        break;
+    case CMD_READ_AFTER_CURRENT:
+        ReadCurrentPageIntoScore(CurrentScorePage + 1);
+        break;
+    case CMD_REPLACE_CURRENT:
+        ReadCurrentPageIntoScore(CurrentScorePage);
+        break;
+    case CMD_READ_AT_END:
+        ReadCurrentPageIntoScore(ScorePageCount + 1);
+        break;
     case CMD_STOP:
         StopScorePlayback();
         break;

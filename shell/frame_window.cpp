@@ -176,14 +176,15 @@ void TrackWindowUnderMouse(HWND window) {
     if (window == HoverWindow || (HoverWindow == ScoreWindow && IsOpenWindowValue(ScoreWindow) &&
                                   GetParent(window) == ScoreWindow))
         return;
-    if (HoverWindow != nullptr) {
+    if (HoverWindow != nullptr)
         LeaveToolbar();
-        if (ViewEventsSuspended) {
-            HoverWindow = window;
-            return;
-        }
-        EndHoverTracking();
+    // While a page is being read the views take no input: the window is only recorded.
+    if (ViewEventsSuspended) {
+        HoverWindow = window;
+        return;
     }
+    if (HoverWindow != nullptr)
+        EndHoverTracking();
     if (window == ScoreWindow && IsOpenWindowValue(ScoreWindow))
         FocusOutputWindow();
     HoverWindow = window;

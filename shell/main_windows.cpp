@@ -193,7 +193,11 @@ void PlaceFrame(HWND frame) {
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     const WindowPlacementRecord& stored = GlobalSettings.mainWindowPosition;
-    if (stored.length != 0) {
+    // A damaged record with an empty normal rectangle would open a sliver of a frame: take the
+    // default placement as if none were stored.
+    const bool usable =
+        stored.length != 0 && stored.right > stored.left && stored.bottom > stored.top;
+    if (usable) {
         static_assert(sizeof(WINDOWPLACEMENT) == sizeof(WindowPlacementRecord));
         placement.flags = stored.flags;
         placement.showCmd = stored.showCommand == SW_SHOWNORMAL ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED;
@@ -287,13 +291,28 @@ HWND CreateDocumentChild(const WCHAR* className, const WCHAR* title) {
     return child;
 }
 
+// A pop-up asked to be owned by a child window is owned by the frame instead, so a document
+// toolbar's tooltip window would outlive the toolbar and pile up with every reopened document.
+LRESULT CALLBACK DestroyTooltipsWithToolbar(HWND toolbar, UINT message, WPARAM wParam,
+                                            LPARAM lParam, UINT_PTR id, DWORD_PTR tooltips) {
+    if (message == WM_NCDESTROY) {
+        DestroyWindow(reinterpret_cast<HWND>(tooltips));
+        RemoveWindowSubclass(toolbar, DestroyTooltipsWithToolbar, id);
+    }
+    return DefSubclassProc(toolbar, message, wParam, lParam);
+}
+
 HWND CreateChildToolbar(HWND child, DWORD style) {
     RECT bounds;
     GetWindowRect(child, &bounds);
     HWND toolbar = UniCreateWindowEx(0, L"OwnToolbar", L"", style, 0, 0, bounds.right - bounds.left,
                                      kChildToolbarHeight, child, reinterpret_cast<HMENU>(1),
                                      ProgramInstance, nullptr);
-    CreateTooltips(toolbar);
+    if (toolbar == nullptr)
+        return nullptr;
+    if (HWND tooltips = CreateTooltips(toolbar))
+        SetWindowSubclass(toolbar, DestroyTooltipsWithToolbar, 0,
+                          reinterpret_cast<DWORD_PTR>(tooltips));
     return toolbar;
 }
 
@@ -376,6 +395,12 @@ void CreateMainWindows(HINSTANCE instance) {
 }
 
 void DestroyMainWindowResources() {
+    // Owned by the frame they went with it, unless the monitor could not be asked.
+    for (HWND* popup : {&ScoreFullScreenPopup, &HandwritingFullScreenPopup}) {
+        if (*popup != nullptr && IsWindow(*popup))
+            DestroyWindow(*popup);
+        *popup = nullptr;
+    }
     for (HICON& icon : ToolIcons) {
         if (icon != nullptr)
             DestroyIcon(icon);

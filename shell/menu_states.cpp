@@ -79,6 +79,16 @@ void SetEditStates(HMENU popup) {
     (void)scanned;
 }
 
+// The commands that read the page-list selection into the score, by where it would go.
+void SetReadingStates(HMENU popup) {
+    const bool currentPage = ScorePageCount > 0 && CurrentScorePage >= 1;
+    const bool inScore = IsEntryInOpenScore(CurrentPageEntry);
+    Enable(popup, CMD_READ_AT_END, !inScore);
+    Enable(popup, CMD_READ_BEFORE_CURRENT, currentPage && !inScore);
+    Enable(popup, CMD_READ_AFTER_CURRENT, currentPage && !inScore);
+    Enable(popup, CMD_REPLACE_CURRENT, currentPage);
+}
+
 // Greys every item of the popup whose command cannot run in this program yet.
 void GreyPendingCommands(HMENU popup) {
     for (int i = 0; i < GetMenuItemCount(popup); ++i) {
@@ -96,6 +106,7 @@ void OnInitMenuPopup(HMENU popup) {
     const bool pages = ScorePageCount > 0;
     EnableMenuItem(ShellMenus.score, kScoreCreatePosition + MaximisedShift(ScoreChild),
                    MF_BYPOSITION | (InPreviewMode() || !pages ? MF_GRAYED : MF_ENABLED));
+    SetReadingStates(popup);
     SetEditStates(popup);
     if (GlobalSettings.recentFileCount > 0) {
         for (HMENU menu :

@@ -76,6 +76,9 @@ PENDING void ResetEditorInsertion() {}
 PENDING bool InPreviewMode() {
     return false;
 }
+PENDING bool HandleScoreClick(const ViewEvent&) {
+    return false;
+}
 
 // ---- Playback: no MIDI player.
 PENDING bool OpenMidiOutput(bool, int32_t) {
@@ -121,6 +124,11 @@ PENDING int32_t HandwritingAreaLayout() {
     return 2;
 }
 PENDING void ResetHandwritingScore(bool) {}
+PENDING bool HandwritingSelectionDragPending() {
+    return false;
+}
+PENDING void EndSelectionDrag() {}
+PENDING void UndoRedoHandwriting(int32_t) {}
 
 // ---- Toolbars and dialogs of later work.
 // Stands in for the toolbars: an empty band that passes commands on to the frame.

@@ -50,6 +50,9 @@ bool HandleEditCommand(int32_t code);
 void EndHoverTracking();
 void ResetEditorInsertion();
 bool InPreviewMode();
+// The score editor's click handling of a score-view event; true when it used the event.
+struct ViewEvent;
+bool HandleScoreClick(const ViewEvent& event);
 
 // ---- Score output and playback
 bool OpenMidiOutput(bool reselect, int32_t unused);
@@ -80,6 +83,11 @@ void OnBarRecognised(bool unused);
 // The handwriting area's layout: 0 top, 1 bottom, 2 overlaid, 3 overlaid typeset.
 int32_t HandwritingAreaLayout();
 void ResetHandwritingScore(bool keepDocument);
+// A drag of the handwriting selection: whether one is pending, and its end.
+bool HandwritingSelectionDragPending();
+void EndSelectionDrag();
+// Applies the handwriting's current undo step (undo 1) or redo step (undo 0).
+void UndoRedoHandwriting(int32_t undo);
 
 // ---- Shell parts built by later work: toolbars, keypad, dialogs
 LRESULT CALLBACK ToolbarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

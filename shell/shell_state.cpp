@@ -4,6 +4,7 @@ bool AppStarted;
 bool QuitRequested;
 bool ViewEventsSuspended;
 bool SessionEndedCleanly;
+bool PageIndexRead;
 bool BackupRecoveryChosen;
 bool BackupRecovered;
 DWORD DdeInstance;

@@ -17,6 +17,9 @@ extern bool AppStarted;
 extern bool ViewEventsSuspended;
 // The main loop ran and ended on WM_QUIT: a recovered backup may then be deleted.
 extern bool SessionEndedCleanly;
+// Start-up read the page index: only then does shutdown write it back, so a start that stopped
+// before reading it leaves the stored index as it was.
+extern bool PageIndexRead;
 // The user chose to read the autosaved score at start-up, and it was opened.
 extern bool BackupRecoveryChosen;
 extern bool BackupRecovered;

@@ -11,6 +11,7 @@
 #include "platform/os_decision.h"
 #include "platform/program_folders.h"
 #include "platform/settings_groups.h"
+#include "platform/text_conversion.h"
 #include "platform/win32/dialog_placement_win32.h"
 #include "platform/win32/draw_state_win32.h"
 #include "platform/win32/registry_settings_win32.h"
@@ -313,7 +314,8 @@ void ExitCleanup() {
         TWCloseDSM();
         WriteScanLog(0, nullptr, "Exiting");
     }
-    WritePageIndex();
+    if (PageIndexRead)
+        WritePageIndex();
     char16_t pdfFiles[kPathUnits];
     if (BuildWorkingFolderPath(pdfFiles, u"PDF\\*"))
         DeleteFolderFiles(pdfFiles);
@@ -340,6 +342,7 @@ void Shutdown() {
     if (PaletteBitmap != nullptr)
         DeleteObject(PaletteBitmap);
     PaletteBitmap = nullptr;
+    FreeSharedConversionBuffers();
     StopDdeServer();
     if (ProgramPalette != nullptr)
         DeleteObject(ProgramPalette);

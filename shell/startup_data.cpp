@@ -12,9 +12,6 @@
 
 namespace {
 
-// The default page name that means none is set.
-constexpr char16_t kNoDefaultPageName[] = u"!*Use*Default*!";
-
 // The score starts empty: no streams, staves or pages.
 void EmptyScore() {
     ReleaseScoreStreams();
@@ -26,11 +23,13 @@ void EmptyScore() {
 }
 
 void ResetDocumentState() {
+    CurrentPageEntry = -1;
     ScorePath[0] = 0;
-    std::copy(std::begin(kNoDefaultPageName), std::end(kNoDefaultPageName), DefaultPageName);
+    std::copy(std::begin(kDefaultPageNameNone), std::end(kDefaultPageNameNone), DefaultPageName);
     ScoreSaved = false;
     LayoutOutputWindow(true, false);
     ReadPageIndex();
+    PageIndexRead = true;
     ResetEditorInsertion();
     ClearUndoRing();
     updateScanIcons();

@@ -17,6 +17,9 @@ namespace {
 constexpr int32_t kDragStartButton = 64;
 constexpr int32_t kToolWindowResizeWidth = 170;
 constexpr int32_t kToolWindowResizeHeight = 220;
+// The handwriting's redo and undo keys: Ctrl+Y and Ctrl+Z.
+constexpr int32_t kHandwritingRedoKey = 'Y' + kKeyCtrl;
+constexpr int32_t kHandwritingUndoKey = 'Z' + kKeyCtrl;
 
 // The drag callbacks of the three floating tool windows.
 void DragDetail() {
@@ -53,8 +56,15 @@ bool RouteKeyPress(const KeyPress& key) {
         return HandlePageViewKey(key.code);
     if (IsOpenWindowValue(ScoreWindow) && key.window == ScoreWindow)
         return HandleEditCommand(key.code);
-    if (IsOpenWindowValue(HandwritingWindow) && key.window == HandwritingWindow)
+    if (IsOpenWindowValue(HandwritingWindow) && key.window == HandwritingWindow) {
+        if (key.code == kKeyEscape && HandwritingSelectionDragPending()) {
+            EndSelectionDrag();
+            return true;
+        }
+        if (key.code == kHandwritingRedoKey || key.code == kHandwritingUndoKey)
+            UndoRedoHandwriting(key.code == kHandwritingUndoKey ? 1 : 0);
         return false;
+    }
     if (key.window == PageListWindow)
         return false;
     if (ScoreToolbar != nullptr && key.window == ScoreToolbar && key.code == kKeyReturn &&
@@ -70,8 +80,13 @@ bool RouteKeyPress(const KeyPress& key) {
 }
 
 bool HandleViewEvent(const ViewEvent& event) {
-    if (IsOpenWindowValue(ScoreWindow) && event.window == ScoreWindow)
-        return false; // the score editor's click handling comes with the editor
+    if (IsOpenWindowValue(ScoreWindow) && event.window == ScoreWindow) {
+        // On a page with nothing drawn there is nothing to insert beside: a pending insertion
+        // is dropped.
+        if (DrawnObjectTable.count == 0)
+            ResetEditorInsertion();
+        return HandleScoreClick(event);
+    }
     if (event.window == DetailToolWindow.window && event.window != nullptr &&
         !ToolWindowDragged()) {
         if (event.buttons == kDragStartButton)

@@ -30,11 +30,15 @@ constexpr int32_t kTextCharRecordBytes = kTextCharValues * 4;
 // Zero bytes kept after each text table's bytes.
 constexpr int32_t kTableGuardBytes = 2;
 
-// "cannot open" and the path, in the error box.
-void ReportCannotOpen(const char16_t* path) {
+// A message that ends with a file's path ("cannot open", "damaged"), in the error box.
+void ReportFileProblem(int32_t messageId, const char16_t* path) {
     char16_t text[512];
-    FormatText(text, 512, u"%s%s", LoadMessageText(kMsgCannotOpenPrefix).c_str(), path);
+    FormatText(text, 512, u"%s%s", LoadMessageText(messageId).c_str(), path);
     ShowErrorMessage(text);
+}
+
+void ReportCannotOpen(const char16_t* path) {
+    ReportFileProblem(kMsgCannotOpenPrefix, path);
 }
 
 bool AllocBlock(uint8_t** block, size_t bytes, int32_t messageId) {
@@ -119,11 +123,8 @@ bool LoadContourTable() {
     const bool whole = File_GetLength(file) == kContourTableBytes &&
                        File_ReadBlock(file, ContourTable, kContourTableBytes) == 0;
     File_Close(file);
-    if (!whole) {
-        char16_t text[512];
-        FormatText(text, 512, u"%s%s", LoadMessageText(kMsgDataFileDamaged).c_str(), path);
-        ShowErrorMessage(text);
-    }
+    if (!whole)
+        ReportFileProblem(kMsgDataFileDamaged, path);
     return whole;
 }
 
@@ -148,11 +149,14 @@ void LoadTextCharDefinitions() {
         return;
     }
     const int32_t declared = File_ReadInt32(file);
+    bool damaged = File_ShortRead(file) || declared < 0;
     // Records are kept only when read whole, so a short file keeps what it holds and a count
     // above what the table can hold never reaches the readers.
-    for (int32_t i = 0; i < declared && i < kTextCharCapacity; ++i) {
-        if (File_ReadBlock(file, TextCharDefinitions[i].values, kTextCharRecordBytes) != 0)
+    for (int32_t i = 0; !damaged && i < declared && i < kTextCharCapacity; ++i) {
+        if (File_ReadBlock(file, TextCharDefinitions[i].values, kTextCharRecordBytes) != 0) {
+            damaged = true;
             break;
+        }
         TextCharDefinitionCount = i + 1;
         if (declared > kTextCharMostRecords) {
             ShowErrorMessage(LoadMessageText(kMsgTextDefinitionsLimit).c_str());
@@ -160,6 +164,10 @@ void LoadTextCharDefinitions() {
         }
     }
     File_Close(file);
+    // Text recognition goes on with the records that were whole; the user learns why it reads
+    // worse.
+    if (damaged)
+        ReportFileProblem(kMsgDataFileDamaged, path);
 }
 
 void FreeTextTables() {

@@ -73,7 +73,8 @@ bool LoadContourTable();
 // after a message naming it, and returns false.
 bool LoadTextTableFiles();
 // Reads "TextChrs": a missing file is reported and leaves no definitions; a file declaring
-// more than 219 records is read up to its first record after a message.
+// more than 219 records is read up to its first record after a message; a damaged file (short,
+// or with a negative count) is reported and keeps the records that were whole.
 void LoadTextCharDefinitions();
 // Frees every block of this file and empties the tables (shutdown).
 void FreeTextTables();

@@ -165,6 +165,9 @@ std::string RealPath(const std::string& path) {
 }
 
 TEST(PlatformLayerWin32, ProgramFolderIsTheExecutablesFolder) {
+    // As at a first start: no resource folder stored by an earlier run of the program.
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmorane\\Staveglass\\DataPath",
+                    KEY_WOW64_32KEY, 0);
     ASSERT_TRUE(InitPaths());
     // The Unix folder of this program's own image.
     Dl_info self{};

@@ -115,20 +115,24 @@ TEST_F(TextTablesTest, ContourTableMustBeWhole) {
     EXPECT_NE(TheRecordedUi().boxes[0].text.find(Path("otable")), std::u16string::npos);
 }
 
+// A damaged file keeps the records that were whole and says so, naming the file.
 TEST_F(TextTablesTest, TextCharacterDefinitions) {
     const struct {
         const char* name;
         Bytes file; // empty: no file
         int32_t loaded;
         size_t messages;
+        bool namesFile; // the message names "TextChrs"
     } cases[] = {
-        {"count 0", Records(0, 0), 0, 0},
-        {"three records", Records(3, 3), 3, 0},
-        {"short file", Records(3, 2), 2, 0},
-        {"count 219", Records(219, 2), 2, 0},
-        {"count 220: first record only", Records(220, 5), 1, 1},
-        {"negative count", Records(-5, 1), 0, 0},
-        {"missing", {}, 0, 1},
+        {"count 0", Records(0, 0), 0, 0, false},
+        {"three records", Records(3, 3), 3, 0, false},
+        {"short file", Records(3, 2), 2, 1, true},
+        {"count 219", Records(219, 219), 219, 0, false},
+        {"count 220: first record only", Records(220, 5), 1, 1, false},
+        {"count 220 and no record", Records(220, 0), 0, 1, true},
+        {"negative count", Records(-5, 1), 0, 1, true},
+        {"no whole count", {0, 0}, 0, 1, true},
+        {"missing", {}, 0, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +143,11 @@ TEST_F(TextTablesTest, TextCharacterDefinitions) {
             Write("TextChrs", c.file);
         LoadTextCharDefinitions();
         EXPECT_EQ(TextCharDefinitionCount, c.loaded);
-        EXPECT_EQ(TheRecordedUi().boxes.size(), c.messages);
+        ASSERT_EQ(TheRecordedUi().boxes.size(), c.messages);
+        if (c.messages > 0) {
+            EXPECT_EQ(TheRecordedUi().boxes[0].text.find(Path("TextChrs")) != std::u16string::npos,
+                      c.namesFile);
+        }
         if (c.loaded > 1) {
             EXPECT_EQ(TextCharDefinitions[1].values[0], 1000);
             EXPECT_EQ(TextCharDefinitions[1].values[kTextCharValues - 1], 1000 + 194);

@@ -17,9 +17,7 @@ namespace {
 class DdeServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SetResourcePath(u"");
-        DeleteFileAt(WorkingFolder() + u"_BackupFile_");
-        SetGeneralSetting(u"Splash screen", u"False");
+        PrepareQuietStart();
         EmptyPageStore();
         folder_ = MakeTempFolder(u"sg_dde");
         tiff_ = folder_ + u"Two pages.tif";

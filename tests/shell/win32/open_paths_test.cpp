@@ -20,9 +20,7 @@ constexpr int kFileNameEdit = 1152;
 class OpenPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetResourcePath(u"");
-        DeleteFileAt(WorkingFolder() + u"_BackupFile_");
-        SetGeneralSetting(u"Splash screen", u"False");
+        PrepareQuietStart();
         EmptyPageStore();
         folder_ = MakeTempFolder(u"sg_open_paths");
         ASSERT_TRUE(program_.Start());

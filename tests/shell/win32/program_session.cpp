@@ -263,6 +263,12 @@ std::u16string StoredResourcePath() {
     return U(text);
 }
 
+void PrepareQuietStart() {
+    SetResourcePath(u"");
+    DeleteFileAt(WorkingFolder() + u"_BackupFile_");
+    SetGeneralSetting(u"Splash screen", u"False");
+}
+
 void UseProgramWorkingFolder() {
     // The working folder lies under the maker's folder, as in the program.
     std::u16string maker = WorkingFolder();

@@ -86,6 +86,10 @@ void DeleteSettingsGroup(const char16_t* group);
 void SetResourcePath(const std::u16string& folder);
 std::u16string StoredResourcePath();
 
+// The next start finds its resources beside the program and neither asks about a backup nor
+// shows the splash.
+void PrepareQuietStart();
+
 // Points the score model and page store of the test's own process at the program's working
 // folder.
 void UseProgramWorkingFolder();

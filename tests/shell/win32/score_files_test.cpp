@@ -1,5 +1,6 @@
 // Score files through the running program: a score opened over DDE is saved under a new name
-// with Save As, written by the program as it was read.
+// with Save As, written by the program as it was read, and the version chosen in a Save As
+// stays with the score it was chosen for.
 
 #include "tests/win32/wine_gtest.h"
 
@@ -13,44 +14,126 @@
 
 namespace {
 
+constexpr WPARAM kSaveCommand = 42002;
 constexpr WPARAM kSaveAsCommand = 40011;
 constexpr LPARAM kForScore = 256;
+constexpr int kFileTypeCombo = 1136;
 constexpr int kFileNameCombo = 1148;
 constexpr int kFileNameEdit = 1152;
 
-TEST(ScoreFiles, AScoreOpenedOverDdeIsSavedUnderANewName) {
-    SetResourcePath(u"");
-    DeleteFileAt(WorkingFolder() + u"_BackupFile_");
-    SetGeneralSetting(u"Splash screen", u"False");
-    const std::u16string folder = MakeTempFolder(u"sg_score_files");
-    const std::u16string original = folder + u"Sonata.opt";
-    const std::u16string copy = folder + u"Sonata copy.opt";
+// The format version a score file was written in: the byte after its header and product texts.
+int FileVersion(const std::string& bytes) {
+    const size_t header = bytes.find('\0');
+    const size_t product = header == std::string::npos ? header : bytes.find('\0', header + 1);
+    return product == std::string::npos || product + 1 >= bytes.size()
+               ? -1
+               : static_cast<unsigned char>(bytes[product + 1]);
+}
+
+void WaitUntilClosed(HWND dialog) {
+    for (DWORD waited = 0; waited < 20000 && IsWindow(dialog); waited += 50)
+        Sleep(50);
+}
+
+// Types the name into a save dialog and saves.
+void SaveAs(HWND dialog, const std::u16string& path) {
+    SetDlgItemTextW(dialog, kFileNameCombo, W(path.c_str()));
+    SetDlgItemTextW(dialog, kFileNameEdit, W(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    WaitUntilClosed(dialog);
+}
+
+// Chooses the file type (0 first) of the score's Save As dialog as the list does when it closes
+// on a choice, then saves under the name.
+void SaveAsOfType(HWND dialog, const std::u16string& path, int type) {
+    HWND types = GetDlgItem(dialog, kFileTypeCombo);
+    SendMessageW(types, CB_SETCURSEL, type, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeCombo, CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(types));
+    SaveAs(dialog, path);
+}
+
+class ScoreFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PrepareQuietStart();
+        folder_ = MakeTempFolder(u"sg_score_files");
+    }
+    void TearDown() override { RemoveFolder(folder_); }
+
+    // Starts the program and opens the score file over DDE; nothing is said to the user.
+    HWND StartWith(const std::u16string& path) {
+        if (!program_.Start())
+            return nullptr;
+        HWND frame = program_.WaitForFrame();
+        if (frame != nullptr)
+            Open(path);
+        return frame;
+    }
+    void Open(const std::u16string& path) {
+        DdeRequest request("System", "[open(\"" + Narrow(path) + "\")]");
+        EXPECT_TRUE(request.Wait().acknowledged);
+        const ProgramBox unexpected = program_.WaitForBox(300);
+        EXPECT_EQ(unexpected.window, nullptr) << Narrow(unexpected.text);
+    }
+
+    ProgramSession program_;
+    std::u16string folder_;
+};
+
+TEST_F(ScoreFilesTest, AScoreOpenedOverDdeIsSavedUnderANewName) {
+    const std::u16string original = folder_ + u"Sonata.opt";
+    const std::u16string copy = folder_ + u"Sonata copy.opt";
     WriteSampleScore(original, false);
     const std::string written = FileBytes(original);
     ASSERT_FALSE(written.empty());
 
-    ProgramSession program;
-    ASSERT_TRUE(program.Start());
-    HWND frame = program.WaitForFrame();
+    HWND frame = StartWith(original);
     ASSERT_NE(frame, nullptr);
-    DdeRequest request("System", "[open(\"" + Narrow(original) + "\")]");
-    EXPECT_TRUE(request.Wait().acknowledged);
-    const ProgramBox unexpected = program.WaitForBox(300);
-    EXPECT_EQ(unexpected.window, nullptr) << Narrow(unexpected.text);
-
     PostMessageW(frame, WM_COMMAND, kSaveAsCommand, kForScore);
-    const ProgramBox dialog = program.WaitForBox();
+    const ProgramBox dialog = program_.WaitForBox();
     ASSERT_NE(dialog.window, nullptr);
-    SetDlgItemTextW(dialog.window, kFileNameCombo, W(copy.c_str()));
-    SetDlgItemTextW(dialog.window, kFileNameEdit, W(copy.c_str()));
-    PostMessageW(dialog.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    for (DWORD waited = 0; waited < 20000 && IsWindow(dialog.window); waited += 50)
-        Sleep(50);
+    SaveAs(dialog.window, copy);
     // Saved, so the close asks nothing.
-    EXPECT_EQ(program.Close(), 0);
+    EXPECT_EQ(program_.Close(), 0);
     EXPECT_EQ(FileBytes(copy), written);
     EXPECT_EQ(FileBytes(original), written);
-    RemoveFolder(folder);
+}
+
+// A Save As in an older version is kept for that score's next Saves only: a score opened after
+// it is saved in its own version, and its Save As starts again from the first file type.
+TEST_F(ScoreFilesTest, AnOlderVersionChosenForOneScoreIsNotUsedForTheNext) {
+    const std::u16string first = folder_ + u"First.opt";
+    const std::u16string firstForOlder = folder_ + u"First for version 3.opt";
+    const std::u16string second = folder_ + u"Second.opt";
+    WriteSampleScore(first, false);
+    WriteSampleScore(second, false);
+    const std::string secondWritten = FileBytes(second);
+    const int currentVersion = FileVersion(secondWritten);
+    ASSERT_GT(currentVersion, 3);
+
+    HWND frame = StartWith(first);
+    ASSERT_NE(frame, nullptr);
+    PostMessageW(frame, WM_COMMAND, kSaveAsCommand, kForScore);
+    const ProgramBox olderType = program_.WaitForBox();
+    ASSERT_NE(olderType.window, nullptr);
+    SaveAsOfType(olderType.window, firstForOlder, 2); // the third type: version 3
+    EXPECT_EQ(FileVersion(FileBytes(firstForOlder)), 3);
+
+    Open(second);
+    PostMessageW(frame, WM_COMMAND, kSaveCommand, kForScore);
+    PostMessageW(frame, WM_COMMAND, kSaveAsCommand, kForScore);
+    const ProgramBox next = program_.WaitForBox();
+    ASSERT_NE(next.window, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(next.window, kFileTypeCombo, CB_GETCURSEL, 0, 0), 0);
+    WCHAR offered[MAX_PATH] = {};
+    GetDlgItemTextW(next.window, kFileNameCombo, offered, MAX_PATH);
+    EXPECT_EQ(U(offered), u"Second.opt");
+    PostMessageW(next.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    WaitUntilClosed(next.window);
+    EXPECT_EQ(program_.Close(), 0);
+    EXPECT_EQ(FileVersion(FileBytes(second)), currentVersion);
+    EXPECT_EQ(FileBytes(second), secondWritten);
 }
 
 } // namespace

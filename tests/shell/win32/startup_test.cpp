@@ -5,12 +5,15 @@
 
 #include <windows.h>
 
+#include "pages/page_index.h"
+#include "pages/page_table.h"
 #include "tests/shell/win32/program_session.h"
 #include "tests/shell/win32/sample_score.h"
 #include "tests/shell/win32/screenshot.h"
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,23 +77,45 @@ std::u16string CopyResourcesWithout(std::initializer_list<const char16_t*> missi
     return program;
 }
 
-// With a text table missing the program names the file and ends cleanly, its settings written.
-TEST(Startup, MissingTextTableIsNamedAndTheProgramEnds) {
-    PrepareCleanStart();
-    SetGeneralSetting(u"Splash screen", u"False");
-    const std::u16string program = CopyResourcesWithout({u"tempotext"});
+// Starts the program on a copy of the resources without the file named: the program names the
+// file in a box and, once that is answered, ends with exit code 0.
+void StartWithoutResource(const char16_t* missing) {
+    const std::u16string program = CopyResourcesWithout({missing});
     SetResourcePath(program);
     ProgramSession session;
     ASSERT_TRUE(session.Start());
     const ProgramBox box = session.WaitForBox();
     ASSERT_NE(box.window, nullptr);
-    EXPECT_NE(box.text.find(program + u"Resources\\tempotext"), std::u16string::npos)
+    EXPECT_NE(box.text.find(program + u"Resources\\" + missing), std::u16string::npos)
         << Narrow(box.text);
     session.Answer(box, IDOK);
     EXPECT_EQ(session.WaitForExit(), 0);
-    EXPECT_TRUE(SettingExists(u"General settings", u"Read text"));
     SetResourcePath(u"");
     RemoveFolder(program);
+}
+
+// With a text table missing the program names the file and ends cleanly, its settings written.
+TEST(Startup, MissingTextTableIsNamedAndTheProgramEnds) {
+    PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
+    StartWithoutResource(u"tempotext");
+    EXPECT_TRUE(SettingExists(u"General settings", u"Read text"));
+}
+
+// A start that stops before it has read the page index (here on a missing "otable") leaves
+// the stored index, and the pages it lists, as they were.
+TEST(Startup, StartStoppedBeforeReadingThePageIndexKeepsIt) {
+    PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
+    UseProgramWorkingFolder();
+    PageEntryCount = 1;
+    PageTable[0] = {};
+    PageTable[0].id = 1;
+    std::u16string(u"Kept page.tif").copy(PageTable[0].name, 13);
+    ASSERT_EQ(WritePageIndex(), 1);
+    StartWithoutResource(u"otable");
+    EXPECT_EQ(PageStoreEntryNames(), std::vector<std::u16string>{u"Kept page.tif"});
+    EmptyPageStore();
 }
 
 // A backup the user chose to recover is kept when the session that was to reopen it does not

@@ -7,6 +7,7 @@
 
 #include "platform/win32/window_globals.h"
 #include "shell/main_windows.h"
+#include "tests/shell/win32/windows/main_windows_teardown.h"
 #include "shell/pending_services.h"
 #include "tests/platform/win32/gui/gui_test_support.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 TEST(FrameClose, RefusedWhileAPageIsBeingRead) {
+    DrainQuitMessages(); // a quit left by an earlier test would end the message box at once
     CreateMainWindows(GetModuleHandleW(nullptr));
     ASSERT_NE(MainFrame, nullptr);
     HWND frame = MainFrame;
@@ -34,9 +36,7 @@ TEST(FrameClose, RefusedWhileAPageIsBeingRead) {
 
     RecognitionProgress.running = 0;
     EXPECT_EQ(SendMessageW(frame, WM_QUERYENDSESSION, 0, 0), 1);
-    DestroyWindow(frame);
-    MainFrame = nullptr;
-    DestroyMainWindowResources();
+    DestroyMainWindows();
 }
 
 } // namespace

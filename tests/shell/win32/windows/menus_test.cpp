@@ -7,11 +7,13 @@
 #include <windows.h>
 
 #include "platform/settings_groups.h"
+#include "platform/win32/notation_program_win32.h"
 #include "shell/frame_window.h"
 #include "shell/main_windows.h"
 #include "shell/pending_services.h"
 #include "shell/resource.h"
 #include "shell/shell_state.h"
+#include "tests/shell/win32/windows/main_windows_teardown.h"
 
 #include <string>
 #include <vector>
@@ -57,10 +59,7 @@ protected:
         ASSERT_NE(MainFrame, nullptr);
     }
     void TearDown() override {
-        if (MainFrame != nullptr)
-            DestroyWindow(MainFrame);
-        MainFrame = nullptr;
-        DestroyMainWindowResources();
+        DestroyMainWindows();
         GlobalSettings.recentFileCount = 0;
     }
     std::vector<HMENU> Menus() const {
@@ -81,12 +80,43 @@ TEST_F(ShellMenusTest, MenusFollowTheSystem) {
         for (int i = 0; i < GetMenuItemCount(file); ++i)
             EXPECT_EQ(GetSubMenu(file, i), nullptr) << i;
     }
-    DestroyWindow(MainFrame);
-    MainFrame = nullptr;
-    DestroyMainWindowResources();
+    // The separator above the translucency item went with it.
+    HMENU window = GetSubMenu(ShellMenus.score, 6);
+    for (int i = 1; i < GetMenuItemCount(window); ++i)
+        EXPECT_FALSE((GetMenuState(window, i - 1, MF_BYPOSITION) & MF_SEPARATOR) &&
+                     (GetMenuState(window, i, MF_BYPOSITION) & MF_SEPARATOR))
+            << i;
+    DestroyMainWindows();
     Build(true);
     for (HMENU menu : {ShellMenus.score, ShellMenus.scanned, ShellMenus.handwriting})
         EXPECT_TRUE(HasCommand(menu, CMD_TRANSLUCENT_KEYPAD));
+}
+
+// With the notation program registered, each File menu keeps its Send-to popup at its place,
+// holding only the notation program (its guitar sibling is never reported installed).
+TEST_F(ShellMenusTest, SendToHoldsOnlyTheNotationProgram) {
+    const WCHAR vendor[] = L"SOFTWARE\\Kantorel Software";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                              L"SOFTWARE\\Kantorel Software\\Kantorel\\ApplicationPath", 0, nullptr,
+                              0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const WCHAR folder[] = L"C:\\Kantorel";
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), sizeof folder);
+    RegCloseKey(key);
+    ResetNotationProgramSearch();
+    Build(true);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, vendor);
+    ResetNotationProgramSearch();
+
+    for (HMENU menu : Menus()) {
+        HMENU file = GetSubMenu(menu, 0);
+        HMENU sendTo = GetSubMenu(file, menu == ShellMenus.score ? 8 : 7);
+        ASSERT_NE(sendTo, nullptr);
+        ASSERT_EQ(GetMenuItemCount(sendTo), 1);
+        EXPECT_EQ(GetMenuItemID(sendTo, 0), UINT(CMD_SEND_TO_NOTATION));
+        EXPECT_FALSE(HasCommand(menu, CMD_SEND_TO_GUITAR));
+    }
 }
 
 TEST_F(ShellMenusTest, CreateMenuCarriesTheOwnerDrawnPopups) {
@@ -121,6 +151,47 @@ TEST_F(ShellMenusTest, CreateMenuCarriesTheOwnerDrawnPopups) {
     // The scan pop-up of the toolbar's drop-down has the three scan commands.
     ASSERT_EQ(GetMenuItemCount(ShellMenus.scanPopup), 3);
     EXPECT_EQ(GetMenuItemID(ShellMenus.scanPopup, 0), UINT(CMD_SCANNER_SETUP));
+}
+
+// The score menu's check marks show the settings and the playback style the program starts with.
+TEST_F(ShellMenusTest, ScoreMenuChecksFollowTheSettings) {
+    GlobalSettings.viewPalette = true;
+    GlobalSettings.viewFullDetail = false;
+    GlobalSettings.viewRhythmErrors = true;
+    GlobalSettings.showBadTiming = false;
+    GlobalSettings.showVoiceNumbers = true;
+    GlobalSettings.showAttachment = false;
+    GlobalSettings.shadeUnhighlightedMusic = true;
+    GlobalSettings.translucentWindows = true;
+    GlobalSettings.printGuitarTabRhythm = true;
+    PlaybackExpression = -1; // mechanical
+    PlaybackSwing = 2;
+    Build(true);
+    const struct {
+        UINT command;
+        bool checked;
+    } cases[] = {
+        {CMD_KEYPAD, true},
+        {CMD_FULL_DETAIL, false},
+        {CMD_RHYTHM_CORRECTOR, true},
+        {CMD_BAD_TIMING, false},
+        {CMD_VOICE_COLOURS, true},
+        {CMD_ATTACHMENTS, false},
+        {CMD_SHADED_MUSIC, true},
+        {CMD_TRANSLUCENT_KEYPAD, true},
+        {CMD_GUITAR_TAB_RHYTHM, true},
+        {CMD_EXPRESSION_FIRST, true},
+        {CMD_EXPRESSION_FIRST + 1, false},
+        {CMD_SWING_FIRST + 2, true},
+        {CMD_SWING_FIRST, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ((GetMenuState(ShellMenus.score, c.command, MF_BYCOMMAND) & MF_CHECKED) != 0,
+                  c.checked)
+            << c.command;
+    GlobalSettings = {};
+    PlaybackExpression = 0;
+    PlaybackSwing = 0;
 }
 
 // The recent files stand just above Exit with a separator after them, in every File menu, and
