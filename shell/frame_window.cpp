@@ -11,6 +11,7 @@
 #include "platform/win32/tool_windows_win32.h"
 #include "platform/win32/uni_wrappers.h"
 #include "platform/win32/ui_services_win32.h"
+#include "shell/main_windows.h"
 #include "shell/pending_services.h"
 #include "shell/resource.h"
 #include "shell/shell_state.h"
@@ -71,10 +72,7 @@ LRESULT OnCreate(HWND frame) {
     FrameToolbar =
         CreateFrameChild(frame, 0, L"OwnToolbar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                          width, kFrameToolbarHeight, reinterpret_cast<HMENU>(1));
-    FrameToolbarTips =
-        UniCreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, frame, nullptr, ProgramInstance, nullptr);
+    FrameToolbarTips = CreateTooltips(frame);
     UpdateScreenMetrics();
     ScoreChild = ScoreWindow = WindowNumber(kScoreWindowNumber);
     ScanChild = ScanWindow = WindowNumber(kScanWindowNumber);

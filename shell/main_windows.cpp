@@ -267,13 +267,6 @@ int32_t LabelWidth(HWND window, int32_t stringId) {
     return size.cx;
 }
 
-HWND CreateTooltips(HWND owner) {
-    return UniCreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ProgramInstance,
-                             nullptr);
-}
-
 // Makes a document MDI child, shows and activates it.
 HWND CreateDocumentChild(const WCHAR* className, const WCHAR* title) {
     MDICREATESTRUCTW create = {};
@@ -524,4 +517,11 @@ void CreateHandwritingWindow() {
                                L"ScribbetM", L"Scribbet", L"Scribbet", WS_CHILD);
     if (IsOpenWindowValue(HandwritingWindow) && IsWindowVisible(HandwritingWindow))
         InvalidateRect(HandwritingWindow, nullptr, FALSE);
+}
+
+HWND CreateTooltips(HWND owner) {
+    return UniCreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ProgramInstance,
+                             nullptr);
 }

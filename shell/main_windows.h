@@ -10,3 +10,5 @@
 void CreateMainWindows(HINSTANCE instance);
 // Releases what CreateMainWindows loaded or built (shutdown).
 void DestroyMainWindowResources();
+// A tooltip window (always tips, no prefix processing, topmost) owned by owner.
+HWND CreateTooltips(HWND owner);
