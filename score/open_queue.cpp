@@ -443,6 +443,24 @@ bool SaveProjectAs(const char16_t* path) {
     return written;
 }
 
+namespace {
+
+// Keeps the file a page image was saved to for the next Save. A path too long for the name
+// keeps only its file name, so that Save asks again instead of writing to a cut path.
+void KeepPageImageSaveName(char16_t* kept, const char16_t* path) {
+    const std::u16string_view whole(path);
+    std::u16string_view name = whole;
+    if (whole.size() >= static_cast<size_t>(kPageNameUnits)) {
+        const size_t separator = whole.find_last_of(u"\\/");
+        if (separator != std::u16string_view::npos)
+            name = whole.substr(separator + 1);
+    }
+    const std::u16string text(name);
+    CopyEntryText(kept, kPageNameUnits, text.c_str());
+}
+
+} // namespace
+
 bool SaveImageAsTiff(const char16_t* path) {
     SpriteArea* image = OriginalPageImage != nullptr ? OriginalPageImage : PageImageArea;
     if (image == nullptr)
@@ -451,7 +469,7 @@ bool SaveImageAsTiff(const char16_t* path) {
         ShowErrorMessage(error->message);
         return false;
     }
-    CopyEntryText(PageImageSaveNames[0], kPageNameUnits, path);
+    KeepPageImageSaveName(PageImageSaveNames[0], path);
     return true;
 }
 
@@ -462,6 +480,6 @@ bool SaveImageAsBmp(const char16_t* path) {
         ShowErrorMessage(error->message);
         return false;
     }
-    CopyEntryText(PageImageSaveNames[1], kPageNameUnits, path);
+    KeepPageImageSaveName(PageImageSaveNames[1], path);
     return true;
 }

@@ -82,6 +82,17 @@ TEST(PageSave, SaveRewritesOnlyTheCurrentPagesOwnFile) {
     EXPECT_TRUE(asked);
     EXPECT_FALSE(Exists(file));
 
+    // A file whose path is too long to keep whole: Save asks again, offering its name, rather
+    // than write to a cut path.
+    const std::u16string folder = reinterpret_cast<const char16_t*>(temp);
+    const std::u16string longName(257 - folder.size() - 4, u'p'); // 257 units in all
+    const std::u16string longFile = folder + longName + u".tif";
+    ASSERT_GE(longFile.size(), 256u);
+    ASSERT_TRUE(SaveImageAsTiff(longFile.c_str()));
+    DeleteFileW(reinterpret_cast<const WCHAR*>(longFile.c_str()));
+    EXPECT_EQ(SaveOffers(&asked), longName + u".tif");
+    EXPECT_TRUE(asked);
+
     PageImageArea = nullptr;
     FreeSpriteArea(image);
     DestroyMainWindows();
