@@ -338,6 +338,18 @@ void ResetScoreWindowVariables() {
 }
 
 void DestroyScoreToolWindows() {
+    // Where the user dragged the tool windows goes back to the settings, so that they come
+    // back there with the next score window and the next session.
+    GlobalSettingsRecord& g = GlobalSettings;
+    g.detailXOffset = DetailToolWindow.xOffset;
+    g.detailYOffset = DetailToolWindow.yOffset;
+    g.detailAnchor = DetailToolWindow.anchor;
+    g.rhythmErrorsXOffset = RhythmErrorToolWindow.xOffset;
+    g.rhythmErrorsYOffset = RhythmErrorToolWindow.yOffset;
+    g.rhythmErrorsAnchor = RhythmErrorToolWindow.anchor;
+    g.paletteXOffset = KeypadToolWindow.xOffset;
+    g.paletteYOffset = KeypadToolWindow.yOffset;
+    g.paletteAnchor = KeypadToolWindow.anchor;
     for (ToolWindow* tool : {&DetailToolWindow, &RhythmErrorToolWindow, &KeypadToolWindow}) {
         if (tool->window != nullptr)
             DestroyWindow(tool->window);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "platform/settings_groups.h"
 #include "platform/win32/numbered_windows_win32.h"
 #include "shell/main_windows.h"
 #include "shell/shell_state.h"
@@ -85,6 +86,31 @@ TEST_F(DocumentWindowsTest, ReopenedDocumentWindowsLeaveNoStrayWindows) {
         }
     }
     EXPECT_EQ(MdiChildCount(), 0);
+}
+
+// Where the user dragged a tool window is kept in the settings when the score window closes, and
+// the next score window puts it there again.
+TEST_F(DocumentWindowsTest, ToolWindowsComeBackWhereTheyWereDragged) {
+    Window_OpenHandle(WindowNumber(kScoreWindowNumber));
+    ASSERT_TRUE(IsOpenWindowValue(ScoreWindow));
+    // What a drag leaves in the records: a new anchor corner and offsets from it.
+    DetailToolWindow.anchor = 2;
+    DetailToolWindow.xOffset = 37;
+    DetailToolWindow.yOffset = -41;
+    KeypadToolWindow.anchor = 3;
+    KeypadToolWindow.xOffset = -12;
+    Window_Close(ScoreWindow);
+    EXPECT_EQ(GlobalSettings.detailAnchor, 2);
+    EXPECT_EQ(GlobalSettings.detailXOffset, 37);
+    EXPECT_EQ(GlobalSettings.detailYOffset, -41);
+    EXPECT_EQ(GlobalSettings.paletteAnchor, 3);
+    EXPECT_EQ(GlobalSettings.paletteXOffset, -12);
+
+    Window_OpenHandle(WindowNumber(kScoreWindowNumber));
+    ASSERT_TRUE(IsOpenWindowValue(ScoreWindow));
+    EXPECT_EQ(DetailToolWindow.anchor, 2);
+    EXPECT_EQ(DetailToolWindow.xOffset, 37);
+    EXPECT_EQ(KeypadToolWindow.xOffset, -12);
 }
 
 } // namespace
