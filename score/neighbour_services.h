@@ -108,6 +108,9 @@ extern bool HandwrittenScoreMode; // the score shown comes from handwriting
 // Carries out a menu command of the frame as if the user chose it.
 void SendFrameCommand(int32_t commandId);
 void EnableScoreCommands();
+// A score was opened: its Save writes the current version, and its Save As starts from the
+// score's own name and type, not from the choices made for the score before.
+void ResetScoreSaveChoices();
 // 1 when the notation program is installed; its major version is then in NotationProgramVersion
 // (0 when unknown). The winelib build's platform layer searches the registry for it.
 int32_t FindNotationProgram();

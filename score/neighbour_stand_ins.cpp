@@ -84,6 +84,7 @@ STAND_IN bool HandwrittenScoreMode;
 // leaves the score unsaved, so the close is refused rather than losing changes).
 STAND_IN void SendFrameCommand(int32_t) {}
 STAND_IN void EnableScoreCommands() {}
+STAND_IN void ResetScoreSaveChoices() {}
 #ifndef _WIN32
 // The native build has no notation program to hand scores to.
 STAND_IN int32_t FindNotationProgram() {

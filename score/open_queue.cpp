@@ -136,6 +136,21 @@ void TakeQueuedPath(char16_t* dest, const char16_t* entry) {
     dest[n] = 0;
 }
 
+// The file name of a path: what follows its last separator.
+std::u16string_view FileNameOf(std::u16string_view path) {
+    const size_t slash = path.find_last_of(u"\\/");
+    return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Keeps the file a page image was saved to for the next Save. A path too long for the name
+// keeps only its file name, so that Save asks again instead of writing to a cut path.
+void KeepPageImageSaveName(char16_t* kept, const char16_t* path) {
+    const std::u16string_view whole(path);
+    const std::u16string name(
+        whole.size() < static_cast<size_t>(kPageNameUnits) ? whole : FileNameOf(whole));
+    CopyEntryText(kept, kPageNameUnits, name.c_str());
+}
+
 // The file name's extension from its last '.'; empty when the name has none.
 std::u16string ExtensionOf(std::u16string_view path) {
     const size_t slash = path.find_last_of(u"\\/");
@@ -425,10 +440,7 @@ void FormatRecentFileItem(int32_t n, char16_t* text, int32_t capacity) {
         return;
     char16_t entry[kRecentFileUnits];
     TakeQueuedPath(entry, GlobalSettings.recentFiles[n]);
-    const std::u16string_view path(entry);
-    const size_t slash = path.find_last_of(u"\\/");
-    const std::u16string_view file =
-        slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+    const std::u16string_view file = FileNameOf(entry);
     const std::u16string extension = ExtensionOf(file);
     const std::u16string name(file.substr(0, file.size() - extension.size()));
     FormatText(text, capacity, u"%d %s%s", n + 1, name.c_str(), extension.c_str());
@@ -442,24 +454,6 @@ bool SaveProjectAs(const char16_t* path) {
         CopyEntryText(ProjectPath, kOpenQueueEntryUnits, path);
     return written;
 }
-
-namespace {
-
-// Keeps the file a page image was saved to for the next Save. A path too long for the name
-// keeps only its file name, so that Save asks again instead of writing to a cut path.
-void KeepPageImageSaveName(char16_t* kept, const char16_t* path) {
-    const std::u16string_view whole(path);
-    std::u16string_view name = whole;
-    if (whole.size() >= static_cast<size_t>(kPageNameUnits)) {
-        const size_t separator = whole.find_last_of(u"\\/");
-        if (separator != std::u16string_view::npos)
-            name = whole.substr(separator + 1);
-    }
-    const std::u16string text(name);
-    CopyEntryText(kept, kPageNameUnits, text.c_str());
-}
-
-} // namespace
 
 bool SaveImageAsTiff(const char16_t* path) {
     SpriteArea* image = OriginalPageImage != nullptr ? OriginalPageImage : PageImageArea;

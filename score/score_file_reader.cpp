@@ -457,6 +457,7 @@ bool ReadScoreFile(char16_t* path, bool restoring, bool backupHeader) {
         ReconcilePageEntries();
         SetDefaultPageName(path);
         ScoreSaved = true;
+        ResetScoreSaveChoices();
         UpdateOutputTitle(ScoreBaseName);
         CurrentScorePage = 0;
         CurrentPageDirty = false;

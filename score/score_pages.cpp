@@ -42,21 +42,6 @@ void ResetPageStartTimeSignature() {
 }
 
 // The reset that closing and clearing the score share.
-void ResetScoreTables() {
-    StopScorePlayback();
-    ScoreRelayoutNeeded = true;
-    ReleaseScoreStreams();
-    std::fill(std::begin(ScorePageKeys), std::end(ScorePageKeys), -1);
-    ScorePageCount = 0;
-    CurrentScorePage = 0;
-    StaffCount = 0;
-    CurrentPageRecord.pageWidth = 0;
-    CurrentPageRecord.pageHeight = 0;
-    CurrentPageRecord.xOffset = 0;
-    CurrentPageRecord.yOffset = 0;
-    UpdatePageCounters();
-}
-
 void ResetScoreMetrics() {
     ScorePageWidth = 0;
     ScorePageHeight = 0;
@@ -77,6 +62,21 @@ bool IdInUse(int32_t id) {
 }
 
 } // namespace
+
+void ResetScoreTables() {
+    StopScorePlayback();
+    ScoreRelayoutNeeded = true;
+    ReleaseScoreStreams();
+    std::fill(std::begin(ScorePageKeys), std::end(ScorePageKeys), -1);
+    ScorePageCount = 0;
+    CurrentScorePage = 0;
+    StaffCount = 0;
+    CurrentPageRecord.pageWidth = 0;
+    CurrentPageRecord.pageHeight = 0;
+    CurrentPageRecord.xOffset = 0;
+    CurrentPageRecord.yOffset = 0;
+    UpdatePageCounters();
+}
 
 bool SaveCurrentPage(bool newStamp, ScoreRecord* record) {
     bool current = record == nullptr;

@@ -24,6 +24,9 @@ bool CloseScore(int16_t question, bool deleteUndo, bool ask);
 // the frame's Save command. False when the user cancelled or the save did not happen, so the
 // caller goes no further and nothing unsaved is lost.
 bool SaveChangesFirst(int32_t question);
+// Empties the score's streams and tables (no pages, no staves), stopping its playback, and
+// updates the page counters.
+void ResetScoreTables();
 // Empties the document without a question and without closing the score window.
 void ClearScoreDocument();
 // Deletes the current score page; silent skips the questions and the refresh.

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -41,8 +40,6 @@ struct KeptNames {
     WCHAR niff[kSaveBufferUnits];
     bool pageSavedAsBmp;  // the kind of the page image's last save, which Save repeats
     int32_t scoreVersion; // the down-conversion version the score was last saved in
-    // The score these choices belong to (its path; empty for a score without a file).
-    char16_t scorePath[kPathUnits];
 };
 KeptNames Kept;
 // The filter chosen last in the score's Save As (1 to 6); 1 when a score is opened.
@@ -183,18 +180,6 @@ void KeepName(WCHAR* kept, const WCHAR* file) {
     lstrcpynW(kept, file, kSaveBufferUnits);
 }
 
-// Another score than the one the choices were made for is open (opened, read or closed since):
-// its Save writes the current version and its Save As starts from its own name.
-void KeepChoicesForOpenScore() {
-    if (std::u16string_view(Kept.scorePath) == std::u16string_view(ScorePath))
-        return;
-    std::copy(ScorePath, ScorePath + kPathUnits, Kept.scorePath);
-    ScoreSaveType = 1;
-    Kept.scoreVersion = 0;
-    for (WCHAR* name : {Kept.midi, Kept.musicXml, Kept.niff})
-        KeepName(name, Wide(ScoreBaseName));
-}
-
 // The file the current page image was last saved to, or null while it has not been saved:
 // until then its names hold the page's own name, without a folder.
 const char16_t* SavedPageImageFile() {
@@ -254,7 +239,6 @@ void SaveScoreAs(HWND frame) {
     if (chosen >= 1 && chosen <= 3 &&
         WriteScoreFile(Utf16(file), false, 0, false, false, kScoreVersions[chosen - 1], false)) {
         Kept.scoreVersion = kScoreVersions[chosen - 1];
-        std::copy(ScorePath, ScorePath + kPathUnits, Kept.scorePath);
     }
 }
 
@@ -278,7 +262,6 @@ void SaveDocument(HWND frame, int32_t command, bool forScore) {
     HWND active = ActiveMdiChild();
     const bool scanned = !forScore && active != nullptr && active == ScanChild;
     const bool handwriting = !forScore && active != nullptr && active == HandwritingChild;
-    KeepChoicesForOpenScore();
     if (command == CMD_EXPORT_MUSICXML) {
         ExportMusicXml(frame, forScore);
         return;
@@ -390,4 +373,11 @@ bool HandleDroppedFiles(HDROP drop) {
     SetForegroundWindow(MainFrame);
     OpenQueuedFiles();
     return queued;
+}
+
+void ResetScoreSaveChoices() {
+    ScoreSaveType = 1;
+    Kept.scoreVersion = 0;
+    for (WCHAR* name : {Kept.midi, Kept.musicXml, Kept.niff})
+        KeepName(name, Wide(ScoreBaseName));
 }

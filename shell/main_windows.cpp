@@ -161,22 +161,12 @@ void BuildPopups() {
     }
 }
 
-// The Window popup of a document menu: the one holding the Tile commands.
-HMENU FindWindowPopup(HMENU menu) {
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        HMENU sub = GetSubMenu(menu, i);
-        if (sub != nullptr && GetMenuState(sub, CMD_TILE_HORIZONTALLY, MF_BYCOMMAND) != UINT(-1))
-            return sub;
-    }
-    return nullptr;
-}
-
 void KeepSubmenus() {
     ShellMenus.scannedEdit = GetSubMenu(ShellMenus.scanned, 1);
     ShellMenus.scannedRead = GetSubMenu(ShellMenus.scanned, 3);
-    ShellMenus.scannedWindow = FindWindowPopup(ShellMenus.scanned);
-    ShellMenus.scoreWindow = FindWindowPopup(ShellMenus.score);
-    ShellMenus.handwritingWindow = FindWindowPopup(ShellMenus.handwriting);
+    ShellMenus.scannedWindow = PopupHolding(ShellMenus.scanned, CMD_TILE_HORIZONTALLY);
+    ShellMenus.scoreWindow = PopupHolding(ShellMenus.score, CMD_TILE_HORIZONTALLY);
+    ShellMenus.handwritingWindow = PopupHolding(ShellMenus.handwriting, CMD_TILE_HORIZONTALLY);
 }
 
 void LoadPictures() {
@@ -524,4 +514,13 @@ HWND CreateTooltips(HWND owner) {
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ProgramInstance,
                              nullptr);
+}
+
+HMENU PopupHolding(HMENU menu, UINT command) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (sub != nullptr && GetMenuState(sub, command, MF_BYCOMMAND) != UINT(-1))
+            return sub;
+    }
+    return nullptr;
 }

@@ -10,5 +10,8 @@
 void CreateMainWindows(HINSTANCE instance);
 // Releases what CreateMainWindows loaded or built (shutdown).
 void DestroyMainWindowResources();
+// The top-level popup of menu that holds command (the File popup holds Exit, the Window popup
+// the Tile commands); null when none does.
+HMENU PopupHolding(HMENU menu, UINT command);
 // A tooltip window (always tips, no prefix processing, topmost) owned by owner.
 HWND CreateTooltips(HWND owner);

@@ -6,6 +6,7 @@
 #include "platform/win32/uni_wrappers.h"
 #include "shell/command_availability.h"
 #include "shell/frame_window.h"
+#include "shell/main_windows.h"
 #include "shell/pending_services.h"
 #include "shell/resource.h"
 #include "shell/shell_state.h"
@@ -30,18 +31,8 @@ int32_t MaximisedShift(HWND documentChild) {
     return active != nullptr && active == documentChild && maximised ? 1 : 0;
 }
 
-// The File popup of a menu: the one holding Exit.
-HMENU FilePopup(HMENU menu) {
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        HMENU sub = GetSubMenu(menu, i);
-        if (sub != nullptr && GetMenuState(sub, CMD_EXIT, MF_BYCOMMAND) != UINT(-1))
-            return sub;
-    }
-    return nullptr;
-}
-
 void RebuildRecentFileItems(HMENU menu) {
-    HMENU file = FilePopup(menu);
+    HMENU file = PopupHolding(menu, CMD_EXIT);
     if (file == nullptr)
         return;
     for (int32_t i = 0; i <= kRecentItemsMost; ++i)

@@ -12,14 +12,11 @@
 
 namespace {
 
-// The score starts empty: no streams, staves or pages.
+// The score starts empty: no streams, staves, staff names or pages.
 void EmptyScore() {
-    ReleaseScoreStreams();
+    ResetScoreTables();
     for (char16_t* name : StaffNames)
         name[0] = 0;
-    StaffCount = 0;
-    ScorePageCount = 0;
-    CurrentScorePage = 0;
 }
 
 void ResetDocumentState() {
@@ -46,7 +43,6 @@ void LoadTextTables() {
     }
     EmptyScore();
     ResetEditorInsertion();
-    UpdatePageCounters();
     if (!LoadSymbolData()) {
         QuitRequested = true;
         return;

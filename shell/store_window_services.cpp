@@ -2,25 +2,14 @@
 // the score and scanned-page windows are open, closing and repainting them, the score toolbar's
 // page fields, the wait cursor, Escape in the frame and running a frame command.
 
+#include "platform/win32/dialog_controls_win32.h"
 #include "platform/win32/draw_state_win32.h"
 #include "platform/win32/numbered_windows_win32.h"
 #include "platform/win32/window_globals.h"
 #include "shell/pending_services.h"
 #include "shell/shell_text.h"
 
-namespace {
-
-void InvalidateIfOpen(HWND window) {
-    if (IsOpenWindowValue(window))
-        InvalidateRect(window, nullptr, FALSE);
-}
-
-void SetFieldText(HWND field, const char16_t* text) {
-    if (field != nullptr)
-        SetWindowTextW(field, Wide(text != nullptr ? text : u""));
-}
-
-} // namespace
+#include <initializer_list>
 
 bool ScanWindowOpen() {
     return IsOpenWindowValue(ScanWindow);
@@ -40,11 +29,10 @@ void CloseScoreWindow() {
 
 // The score view, the original-image strip above it and its full-detail window.
 void InvalidateScoreViews() {
-    InvalidateIfOpen(ScoreWindow);
-    if (ScanStripWindow != nullptr)
-        InvalidateRect(ScanStripWindow, nullptr, FALSE);
-    if (DetailToolWindow.window != nullptr)
-        InvalidateRect(DetailToolWindow.window, nullptr, FALSE);
+    for (HWND window : {ScoreWindow, ScanStripWindow, DetailToolWindow.window}) {
+        if (IsOpenWindowValue(window))
+            InvalidateRect(window, nullptr, FALSE);
+    }
 }
 
 EventWindow ScoreWindowEvents() {
@@ -52,8 +40,8 @@ EventWindow ScoreWindowEvents() {
 }
 
 void SetPageCounterFields(const char16_t* currentPage, const char16_t* pageCount) {
-    SetFieldText(PageNumberEdit, currentPage);
-    SetFieldText(PageCountLabel, pageCount);
+    Icon_SetText(ScoreToolbar, kPageNumberField, Wide(currentPage != nullptr ? currentPage : u""));
+    Icon_SetText(ScoreToolbar, kPageCountField, Wide(pageCount != nullptr ? pageCount : u""));
 }
 
 void BeginWaitCursor() {

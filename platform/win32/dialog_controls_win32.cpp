@@ -11,8 +11,6 @@ namespace {
 constexpr int kZoomField = 5;
 constexpr int kZoomEdit = 1027;
 constexpr int kZoomTextUnits = 4; // three digits: the zoom is at most 999 %
-constexpr int kPageCountField = 10;
-constexpr int kPageNumberField = 11;
 constexpr int kFieldTextUnits = 256;
 
 // The control of an icon number, with its kind; null for none.

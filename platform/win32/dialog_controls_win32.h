@@ -16,6 +16,10 @@ void Icon_SetSelect(int32_t icon, int32_t value);
 // On a toolbar: shades the button of that command. On the preferences: disables (shaded) or
 // enables the icon's control.
 void Icon_SetShaded(int32_t number, HWND window, bool shaded);
+// The score toolbar's page fields.
+constexpr int32_t kPageCountField = 10;  // PageCountLabel
+constexpr int32_t kPageNumberField = 11; // PageNumberEdit
+
 // Field 5 of ZoomDialog is its edit 1027; fields 10 and 11 of ScoreToolbar are PageCountLabel
 // and PageNumberEdit; any other window is addressed as a whole.
 void Icon_SetText(HWND window, int32_t field, const WCHAR* text);

@@ -304,6 +304,19 @@ bool WriteFileBytes(const std::u16string& path, const std::string& bytes) {
     return ok && written == bytes.size();
 }
 
+std::string FileBytes(const std::u16string& path) {
+    HANDLE file = CreateFileW(W(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
 bool FileExistsAt(const std::u16string& path) {
     return GetFileAttributesW(W(path.c_str())) != INVALID_FILE_ATTRIBUTES;
 }

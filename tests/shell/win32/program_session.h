@@ -101,6 +101,8 @@ void EmptyPageStore();
 
 // Files.
 bool WriteFileBytes(const std::u16string& path, const std::string& bytes);
+// The bytes of a file; empty when it cannot be read.
+std::string FileBytes(const std::u16string& path);
 bool FileExistsAt(const std::u16string& path);
 void DeleteFileAt(const std::u16string& path);
 // A temporary folder of its own, with a final backslash.

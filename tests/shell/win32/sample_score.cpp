@@ -44,16 +44,3 @@ void WriteSampleScore(const std::u16string& path, bool backup) {
     ASSERT_TRUE(WriteScoreFile(file, true, kTransferNone, backup, true, 0, true));
     ReleaseScoreStreams();
 }
-
-std::string FileBytes(const std::u16string& path) {
-    HANDLE file = CreateFileW(W(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return {};
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-}

@@ -1,5 +1,5 @@
 #pragma once
-// A small score file for the tests that drive the program, and the bytes of a file.
+// A small score file for the tests that drive the program.
 
 #include <string>
 
@@ -7,5 +7,3 @@
 // written with the score model's own writer in the test's process; backup writes it with the
 // autosave's header.
 void WriteSampleScore(const std::u16string& path, bool backup);
-// The bytes of a file; empty when it cannot be read.
-std::string FileBytes(const std::u16string& path);
