@@ -17,6 +17,7 @@
 #include "score/open_queue.h"
 #include "score/score_record.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -84,11 +85,12 @@ void StopScorePlayback();
 
 // ---- Recognition driver
 
+// The recognition thread and the user-interface thread both read and write these: atomic.
 struct RecognitionProgressState {
-    int32_t running;         // a page is being read
-    int32_t entryIndex;      // the page-list entry being read; moves with its entry
-    int32_t engineBusy;      // an engine pass runs
-    uint8_t cancelRequested; // the reading is to stop
+    std::atomic<int32_t> running;         // a page is being read
+    std::atomic<int32_t> entryIndex;      // the page-list entry being read; moves with its entry
+    std::atomic<int32_t> engineBusy;      // an engine pass runs
+    std::atomic<uint8_t> cancelRequested; // the reading is to stop
 };
 extern RecognitionProgressState RecognitionProgress;
 // Computes the line samples of a stave from its row into record and marks them present.

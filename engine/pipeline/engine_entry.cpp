@@ -12,10 +12,13 @@
 #include "engine/pipeline/engine_release.h"
 #include "engine/pipeline/later_stages.h"
 #include "platform/program_folders.h"
+#include "platform/ui_services.h"
 
 namespace {
 
 bool CleanupRegistered = false;
+std::atomic<int32_t>* RegisteredRunningFlag = nullptr;
+std::atomic<int32_t>* RegisteredPageActiveFlag = nullptr;
 
 void EngineStaticCleanup() {
     ResetEngine();
@@ -95,4 +98,21 @@ int32_t InitEngine() {
 int32_t ReleaseEngine() {
     ResetEngine();
     return 0;
+}
+
+void RegisterRecognitionFlags(std::atomic<int32_t>* running, std::atomic<int32_t>* pageActive) {
+    RegisteredRunningFlag = running;
+    RegisteredPageActiveFlag = pageActive;
+}
+
+ErrorToken HandleEngineFault(ErrorToken token) {
+    if (RegisteredRunningFlag != nullptr)
+        RegisteredRunningFlag->store(0);
+    if (RegisteredPageActiveFlag != nullptr)
+        RegisteredPageActiveFlag->store(0);
+    UiPostFrameMessage(PM_ENGINEFAULT, 0, 0);
+    // The page's state goes now, so the engine is ready for the next page whatever its caller
+    // does; the releases only free and clear.
+    ResetEngine();
+    return token;
 }

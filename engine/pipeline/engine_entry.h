@@ -2,13 +2,19 @@
 // The engine's entry points around a page: InitEngine builds what does not depend on the page
 // (the arena, the resource folder, the fixed-point and feature tables, the classifier and text
 // recogniser data); ResetEngine (engine/core/engine_reset.h) releases every module's state so
-// the next page starts clean. The engine has one user at a time: the recognition thread per
-// page, or the stave location.
+// the next page starts clean; RunEngineStage is where an engine fault ends. The engine has one
+// user at a time: the recognition thread per page, or the stave location.
 
+#include <atomic>
 #include <cstdint>
+#include <new>
+#include <utility>
 
+#include "engine/core/engine_fault.h"
 #include "engine/core/engine_records.h"
 #include "engine/core/engine_reset.h"
+// PM_ENGINEFAULT: the frame's notification of an engine fault (wParam 0, lParam 0).
+#include "platform/private_messages.h"
 
 // The engine's data lie below the program folder in this folder.
 inline constexpr char kEngineResourceSubfolder[] = "Resources";
@@ -35,3 +41,27 @@ int32_t ReleaseEngine();
 // the engine is started, and installs the release of the modules above the core. True when this
 // call added the clean-up to the exit list.
 bool RegisterEngineCleanup();
+
+// The recognition run's flags that a fault clears (the running flag and the page-active flag of
+// the recognition progress). The recognition thread writes them and the user-interface thread
+// reads them, hence atomic. The recognition driver registers its own; until then a fault clears
+// nothing.
+void RegisterRecognitionFlags(std::atomic<int32_t>* running, std::atomic<int32_t>* pageActive);
+
+// What a fault does once it has reached the entry point: clears the registered flags, posts
+// PM_ENGINEFAULT to the frame, releases the
+// engine's state (ResetEngine) and returns the token.
+ErrorToken HandleEngineFault(ErrorToken token);
+
+// Runs one engine stage (any callable without arguments). Null when it finished; when it met an
+// engine fault, the fault has been handled as above and its token is returned.
+template <class Stage> ErrorToken RunEngineStage(Stage&& stage) {
+    try {
+        std::forward<Stage>(stage)();
+        return nullptr;
+    } catch (const EngineFault& fault) {
+        return HandleEngineFault(fault.Token());
+    } catch (const std::bad_alloc&) {
+        return HandleEngineFault(kTokenHeapMemory);
+    }
+}

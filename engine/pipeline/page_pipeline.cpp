@@ -2,6 +2,7 @@
 
 #include "engine/core/blobs.h"
 #include "engine/core/engine_fault.h"
+#include "engine/pipeline/engine_entry.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/object_index.h"
 #include "engine/core/page_bitmap.h"

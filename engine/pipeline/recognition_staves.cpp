@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/engine_fault.h"
+#include "engine/pipeline/engine_entry.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/error_tokens.h"
 #include "engine/core/vertical_segments.h"

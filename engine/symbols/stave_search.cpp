@@ -82,34 +82,30 @@ int32_t SearchSteps(StaveSearchProgress progress) {
 
 } // namespace
 
-int32_t RunStaveSearch(StaveSearchProgress progress) {
+int32_t SearchPageStaves(StaveSearchProgress progress) {
     StaveSearchToken = nullptr;
     if (PageBits.width > kLargestPageSide || PageBits.height > kLargestPageSide) {
         StaveSearchToken = kTokenPageTooLarge;
         ReportEngineError(kTokenPageTooLarge);
         return kStaveSearchToken;
     }
-    int32_t result = kStaveSearchStopped;
-    const ErrorToken fault = RunEngineStage([&] {
-        try {
-            EngineCheck(PageBits.rows != nullptr);
-            result = SearchSteps(progress);
-        } catch (const Cancelled&) {
-            // Nothing of a cancelled search is read; its lists go now rather than with the
-            // engine's release.
-            ResetStaveSearch();
-            result = kStaveSearchStopped;
-        } catch (...) {
-            // The search's own arrays go while the arena that holds some of them still exists.
-            ResetStaveSearch();
-            throw;
-        }
-    });
-    if (fault) {
-        StaveSearchToken = fault;
+    try {
+        EngineCheck(PageBits.rows != nullptr);
+        return SearchSteps(progress);
+    } catch (const Cancelled&) {
+        // Nothing of a cancelled search is read; its lists go now rather than with the engine's
+        // release.
+        ResetStaveSearch();
         return kStaveSearchStopped;
+    } catch (...) {
+        // The search's own arrays go while the arena that holds some of them still exists.
+        ResetStaveSearch();
+        throw;
     }
-    return result;
+}
+
+void SetStaveSearchToken(ErrorToken token) {
+    StaveSearchToken = token;
 }
 
 ErrorToken GetStaveSearchToken() {

@@ -21,10 +21,14 @@ inline constexpr ErrorToken kTokenPageTooLarge = "Xbmpbig";
 inline constexpr ErrorToken kTokenNoVerticalSegments = "Xnovsegs";
 
 // Runs the search on the installed page (SetPageBitmap). 0 when staves were found; 1 when the
-// user cancelled or the preparation stopped (or an engine fault ended the run); 9999 when the
-// page is too large, the vertical-segment scan failed, or there are no usable staves.
-int32_t RunStaveSearch(StaveSearchProgress progress);
+// user cancelled or the preparation stopped; 9999 when the page is too large, the
+// vertical-segment scan failed, or there are no usable staves. An engine fault passes through
+// (the search's own lists released first): callers go through RunStaveSearch
+// (engine/pipeline/stave_search_entry.h), which ends it.
+int32_t SearchPageStaves(StaveSearchProgress progress);
 
-// The token behind the last 9999 of RunStaveSearch ("Xbmpbig", "Xnovsegs", "Xnostaves",
+// The token behind the last 9999 of the search ("Xbmpbig", "Xnovsegs", "Xnostaves",
 // "Xbigstaves"), or of an engine fault; null after a search that found staves.
 ErrorToken GetStaveSearchToken();
+// Records the token of an engine fault that ended the search.
+void SetStaveSearchToken(ErrorToken token);

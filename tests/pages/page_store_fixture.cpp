@@ -75,7 +75,10 @@ void PageStoreTest::SetUp() {
     CurrentPageEntry = -1;
     StaveProblemEntryCount = 0;
     PageIndexReserved = 0;
-    RecognitionProgress = {};
+    RecognitionProgress.running = 0;
+    RecognitionProgress.entryIndex = 0;
+    RecognitionProgress.engineBusy = 0;
+    RecognitionProgress.cancelRequested = 0;
     OpenQueueCount = 0;
     OpeningFiles = false;
     ImportPageCount = 0;

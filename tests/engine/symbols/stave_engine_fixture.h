@@ -11,7 +11,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/page_bitmap.h"
 #include "engine/symbols/engine_staves.h"
-#include "engine/symbols/stave_search.h"
+#include "engine/pipeline/stave_search_entry.h"
 #include "tests/engine/symbols/stave_test_pages.h"
 
 class StaveEngineTest : public ::testing::Test {

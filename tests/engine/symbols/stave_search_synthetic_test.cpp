@@ -10,6 +10,7 @@
 #include "engine/symbols/glyph_classes.h"
 #include "engine/symbols/stave_search_state.h"
 #include "platform/headless/recorded_ui.h"
+#include "platform/private_messages.h"
 #include "tests/engine/symbols/stave_engine_fixture.h"
 
 using namespace stave_test;

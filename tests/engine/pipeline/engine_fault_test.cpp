@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -7,7 +8,8 @@
 #include "engine/core/engine_fault.h"
 #include "engine/core/object_index.h"
 #include "engine/core/vertical_segments.h"
-#include "engine_test_page.h"
+#include "engine/pipeline/engine_entry.h"
+#include "tests/engine/core/engine_test_page.h"
 #include "platform/headless/recorded_ui.h"
 
 namespace {
@@ -25,8 +27,8 @@ protected:
         RegisterRecognitionFlags(nullptr, nullptr);
         EngineTest::TearDown();
     }
-    int32_t running = 0;
-    int32_t pageActive = 0;
+    std::atomic<int32_t> running = 0;
+    std::atomic<int32_t> pageActive = 0;
 };
 
 // A page with some state in every core module, then an index one past the end.
