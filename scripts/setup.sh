@@ -13,7 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     clang-format
     fonts-liberation
-    lilypond ghostscript
+    lilypond ghostscript python3
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "engine/pipeline/later_stages.h"
 #include "engine/result/result_builder.h"
 #include "engine/symbols/engine_staves.h"
+#include "engine/symbols/short_lines.h"
 
 void ReleaseEngineModules() {
     // The core's blobs, object index, grouping, page bitmap, vertical segments and arena follow

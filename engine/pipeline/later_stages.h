@@ -107,12 +107,3 @@ void FreeGlyphClassifier();
 void FreeTextLearnedData();
 void FreeTextPools();
 void FreeUserDictionary();
-
-// ---------------------------------------------------------------------------------------------
-// Stave-search modules: the short lines beyond five-line staves and the stave-line removal
-// (engine/pipeline/stave_module_standins.cpp stands in until they arrive)
-
-void FindShortHorizontalLines();
-void ClearShortLines();
-// Clears the stave lines' pixels from the page bitmap.
-void RemoveStaveLines();

@@ -12,6 +12,8 @@
 #include "engine/result/object_lists.h"
 #include "engine/result/result_builder.h"
 #include "engine/symbols/recognition_cancel.h"
+#include "engine/symbols/short_lines.h"
+#include "engine/symbols/stave_line_removal.h"
 #include "engine/symbols/stave_scaling.h"
 
 namespace {

@@ -1,0 +1,98 @@
+// The object stages of the page pipeline on a dense LilyPond-engraved A4 piano page at 300 dpi
+// (when the build has rendered one; the benchmarks report an error otherwise). The page is
+// installed and its staves found once per benchmark; each iteration then runs one stage on a
+// fresh object index, with the page bitmap put back after stages that erase pixels.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/core/engine_arena.h"
+#include "engine/core/engine_reset.h"
+#include "engine/core/object_index.h"
+#include "engine/core/page_bitmap.h"
+#include "engine/symbols/engine_staves.h"
+#include "engine/symbols/short_lines.h"
+#include "engine/symbols/stave_line_removal.h"
+#include "engine/symbols/stave_scaling.h"
+#include "engine/pipeline/stave_search_entry.h"
+#include "tests/engine/symbols/stave_test_pages.h"
+
+using namespace stave_test;
+
+namespace {
+
+// The engine with the dense page installed and the stages before the object modules run;
+// released at the end of the benchmark.
+class PreparedPage {
+public:
+    explicit PreparedPage(benchmark::State& state) {
+        static TestPage page;
+#ifdef SG_STAVE_PAGES
+        if (page.width == 0)
+            LoadPbmPage(std::string(SG_STAVE_PAGES) + "/grand_staff-300.pbm", page);
+#endif
+        if (page.width == 0) {
+            state.SkipWithError("no engraved page (the build makes it with lilypond and gs)");
+            return;
+        }
+        ArenaCreate();
+        SetPageBitmap(page.Rows(), page.width, page.height, 0);
+        if (RunStaveSearch(nullptr) != kStaveSearchFound) {
+            state.SkipWithError("the stave search failed");
+            return;
+        }
+        ComputePageSkew();
+        CheckStaveColumns();
+        ready_ = true;
+    }
+    ~PreparedPage() {
+        ClearShortLines();
+        ResetStaveSearch();
+        ResetEngine();
+    }
+    bool Ready() const {
+        return ready_;
+    }
+
+private:
+    bool ready_ = false;
+};
+
+// A fresh object index for the next run of a stage.
+void RenewObjectIndex() {
+    FreeObjectIndex();
+    BuildObjectIndex();
+}
+
+void BM_ShortLines(benchmark::State& state) {
+    PreparedPage prepared(state);
+    if (!prepared.Ready())
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RenewObjectIndex();
+        state.ResumeTiming();
+        FindShortHorizontalLines();
+    }
+    state.counters["lines"] = GetShortLineCount();
+}
+BENCHMARK(BM_ShortLines)->Unit(benchmark::kMillisecond);
+
+void BM_StaveLineRemoval(benchmark::State& state) {
+    PreparedPage prepared(state);
+    if (!prepared.Ready())
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SavePageBitmap();
+        state.ResumeTiming();
+        RemoveStaveLines();
+        state.PauseTiming();
+        RestorePageBitmap();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StaveLineRemoval)->Unit(benchmark::kMillisecond);
+
+} // namespace
