@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 int32_t moves = 0;
@@ -69,7 +66,8 @@ TEST_F(DragCaptureTest, SmallQuickMoveStaysAClick) {
 
 TEST_F(DragCaptureTest, PressHeldForTwoTenthsBecomesADrag) {
     Press();
-    std::this_thread::sleep_for(std::chrono::milliseconds(210));
+    EXPECT_EQ(DragMouseMove(kView, 100, 50), 0);
+    DragState.armedAt -= kDragStartCentiseconds; // held for two tenths
     EXPECT_EQ(DragMouseMove(kView, 100, 50), 1);
 }
 

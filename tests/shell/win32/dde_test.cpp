@@ -50,8 +50,9 @@ TEST_F(DdeServerTest, OpenRequestsReachTheQueueAndOthersAreRefused) {
         const DdeOutcome outcome = request.Wait();
         EXPECT_TRUE(outcome.connected);
         EXPECT_TRUE(outcome.acknowledged) << word;
-        const ProgramBox box = program.WaitForBox(300);
-        EXPECT_EQ(box.window, nullptr) << Narrow(box.title) << ": " << Narrow(box.text);
+        // The server opens the file before it answers.
+        const ProgramBox box = program.CurrentBox();
+        EXPECT_EQ(box.window, nullptr) << Describe(box);
     }
 
     // Commands that are not a well-formed open request with a path that fits are not
@@ -64,7 +65,7 @@ TEST_F(DdeServerTest, OpenRequestsReachTheQueueAndOthersAreRefused) {
         const DdeOutcome outcome = request.Wait();
         EXPECT_TRUE(outcome.connected);
         EXPECT_FALSE(outcome.acknowledged) << command;
-        EXPECT_EQ(program.WaitForBox(300).window, nullptr) << command;
+        EXPECT_EQ(program.CurrentBox().window, nullptr) << command;
     }
 
     // Unknown topics are refused at the connection. (Topic names travel as DDE string handles,
@@ -113,7 +114,7 @@ TEST_F(DdeServerTest, RequestsDuringStartUpAreOpenedWhenItEnds) {
         const DdeOutcome outcome = request.Wait();
         EXPECT_TRUE(outcome.acknowledged);
     }
-    EXPECT_EQ(program.WaitForBox(300).title, question.title); // nothing opened yet
+    EXPECT_EQ(program.CurrentBox().title, question.title); // nothing opened yet
     EmptyPageStore();
     program.Answer(question, IDNO);
     ASSERT_NE(program.WaitForFrame(), nullptr);

@@ -58,12 +58,12 @@ TEST_F(OpenPathsTest, TheOpenDialogQueuesTheChosenFile) {
     const ProgramBox dialog = program_.WaitForBox(20000, u"Open");
     ASSERT_NE(dialog.window, nullptr);
     TypeIntoOpenDialog(dialog, tiff);
-    // The dialog closes and the file opens without a word to the user.
+    // The dialog closes and the file opens without a word to the user: the close is handled
+    // once the open has ended, and no box shows on the way.
     for (DWORD waited = 0; waited < 20000 && IsWindow(dialog.window); waited += 50)
         Sleep(50);
-    const ProgramBox box = program_.WaitForBox(500);
-    EXPECT_EQ(box.window, nullptr) << Narrow(box.title) << ": " << Narrow(box.text);
-    EXPECT_EQ(program_.Close(), 0);
+    ProgramBox box;
+    EXPECT_EQ(program_.Close(&box), 0) << Describe(box);
     EXPECT_EQ(PageStoreEntryNames(), std::vector<std::u16string>{u"Chosen page.tif"});
     // The folder of the chosen file is kept for the next Open.
     EXPECT_EQ(ReadSettingText(u"Global settings", u"Open Directory"), folder_);

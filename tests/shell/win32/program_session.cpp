@@ -43,6 +43,10 @@ BOOL CALLBACK FindProcessWindow(HWND window, LPARAM parameter) {
     GetClassNameW(window, name, 64);
     if (lstrcmpW(name, search->className) != 0)
         return TRUE;
+    // The progress window is a dialog too, but only reports.
+    if (lstrcmpW(name, L"#32770") == 0 &&
+        FindWindowExW(window, nullptr, L"msctls_progress32", nullptr) != nullptr)
+        return TRUE;
     if (search->title != nullptr) {
         WCHAR title[256] = {};
         GetWindowTextW(window, title, 256);
@@ -133,23 +137,38 @@ HWND ProgramSession::WaitForFrame(DWORD timeoutMs) {
     return nullptr;
 }
 
-ProgramBox ProgramSession::WaitForBox(DWORD timeoutMs, const char16_t* title) {
-    const DWORD start = GetTickCount();
+ProgramBox ProgramSession::CurrentBox(const char16_t* title) const {
     ProgramBox box;
-    while (GetTickCount() - start < timeoutMs && Running()) {
-        box.window = FindWindowOf(L"#32770", title);
-        if (box.window != nullptr) {
-            WCHAR text[1024] = {};
-            GetWindowTextW(box.window, text, 1024);
-            box.title = U(text);
-            text[0] = 0;
-            GetDlgItemTextW(box.window, 0xFFFF, text, 1024);
-            box.text = U(text);
-            return box;
-        }
-        PumpAndWait();
+    box.window = FindWindowOf(L"#32770", title);
+    if (box.window != nullptr) {
+        WCHAR text[1024] = {};
+        GetWindowTextW(box.window, text, 1024);
+        box.title = U(text);
+        text[0] = 0;
+        GetDlgItemTextW(box.window, 0xFFFF, text, 1024);
+        box.text = U(text);
     }
     return box;
+}
+
+ProgramBox ProgramSession::WaitForBox(DWORD timeoutMs, const char16_t* title) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeoutMs && Running()) {
+        const ProgramBox box = CurrentBox(title);
+        if (box.window != nullptr)
+            return box;
+        PumpAndWait();
+    }
+    return {};
+}
+
+void ProgramSession::PaintNow() {
+    // Sent messages are handled only when the program's thread takes its messages, and the
+    // paints are sent too: each call returns once the program has handled it.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+    RedrawWindow(frame_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void ProgramSession::Answer(const ProgramBox& box, int button) {
@@ -160,6 +179,17 @@ void ProgramSession::Answer(const ProgramBox& box, int button) {
 }
 
 int32_t ProgramSession::WaitForExit(DWORD timeoutMs) {
+    return WaitForEnd(timeoutMs, false, nullptr);
+}
+
+int32_t ProgramSession::Close(ProgramBox* box) {
+    if (frame_ == nullptr)
+        frame_ = FindWindowOf(L"RUV_EVU");
+    PostMessageW(frame_, WM_CLOSE, 0, 0);
+    return WaitForEnd(30000, true, box);
+}
+
+int32_t ProgramSession::WaitForEnd(DWORD timeoutMs, bool stopAtBox, ProgramBox* box) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < timeoutMs) {
         if (WaitForSingleObject(process_.hProcess, kPollMs) == WAIT_OBJECT_0) {
@@ -167,16 +197,17 @@ int32_t ProgramSession::WaitForExit(DWORD timeoutMs) {
             GetExitCodeProcess(process_.hProcess, &code);
             return static_cast<int32_t>(code);
         }
+        if (stopAtBox) {
+            const ProgramBox shown = CurrentBox();
+            if (shown.window != nullptr) {
+                if (box != nullptr)
+                    *box = shown;
+                return -1;
+            }
+        }
         PumpAndWait();
     }
     return -1;
-}
-
-int32_t ProgramSession::Close() {
-    if (frame_ == nullptr)
-        frame_ = FindWindowOf(L"RUV_EVU");
-    PostMessageW(frame_, WM_CLOSE, 0, 0);
-    return WaitForExit();
 }
 
 bool ProgramSession::Running() const {

@@ -29,6 +29,10 @@ struct ProgramBox {
     std::u16string title;
     std::u16string text; // the static text of a message box
 };
+// "title: text", for a failure message.
+inline std::string Describe(const ProgramBox& box) {
+    return Narrow(box.title) + ": " + Narrow(box.text);
+}
 
 class ProgramSession {
 public:
@@ -45,18 +49,28 @@ public:
     // The frame once it exists and is visible; null after the time-out.
     HWND WaitForFrame(DWORD timeoutMs = 30000);
     // The next top-level dialog of the program (a message box, the Open dialog); an empty box
-    // after the time-out.
+    // after the time-out. The progress window is not a box: it asks nothing of the user.
     ProgramBox WaitForBox(DWORD timeoutMs = 20000, const char16_t* title = nullptr);
+    // The dialog showing now, without waiting; an empty box when there is none. Right after an
+    // answered DDE request this is exact: the server handles a request before it answers.
+    ProgramBox CurrentBox(const char16_t* title = nullptr) const;
+    // Waits until the program takes messages (past the end of its start, when no box shows), then
+    // has it paint the frame and all its windows; returns once they are painted.
+    void PaintNow();
     // Presses a button (IDOK, IDYES, IDNO) of a box.
     void Answer(const ProgramBox& box, int button);
     // Waits for the program to end; its exit code, or -1 after the time-out.
     int32_t WaitForExit(DWORD timeoutMs = 30000);
-    // Posts WM_CLOSE to the frame and waits for the end.
-    int32_t Close();
+    // Posts WM_CLOSE to the frame and waits for the end: its exit code, or -1 when a box shows
+    // first. The close is handled after whatever the program was doing, so a box that work still
+    // under way puts up shows before the end, and comes back in *box: a test says "nothing was
+    // said to the user" without waiting a fixed time for a box that might come.
+    int32_t Close(ProgramBox* box = nullptr);
     bool Running() const;
     DWORD ProcessId() const { return process_.dwProcessId; }
 
 private:
+    int32_t WaitForEnd(DWORD timeoutMs, bool stopAtBox, ProgramBox* box);
     HWND FindWindowOf(const WCHAR* className, const char16_t* title = nullptr) const;
 
     PROCESS_INFORMATION process_ = {};

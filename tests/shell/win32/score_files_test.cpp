@@ -73,8 +73,9 @@ protected:
     void Open(const std::u16string& path) {
         DdeRequest request("System", "[open(\"" + Narrow(path) + "\")]");
         EXPECT_TRUE(request.Wait().acknowledged);
-        const ProgramBox unexpected = program_.WaitForBox(300);
-        EXPECT_EQ(unexpected.window, nullptr) << Narrow(unexpected.text);
+        // The server opens the file before it answers.
+        const ProgramBox unexpected = program_.CurrentBox();
+        EXPECT_EQ(unexpected.window, nullptr) << Describe(unexpected);
     }
 
     ProgramSession program_;

@@ -29,6 +29,17 @@ void PrepareCleanStart() {
     SetGeneralSetting(u"Splash screen", u"True");
 }
 
+// The score window in the frame's MDI client, once it is there; null after the time-out.
+HWND WaitForScoreWindow(HWND frame) {
+    HWND client = FindWindowExW(frame, nullptr, L"MDICLIENT", nullptr);
+    for (DWORD waited = 0; waited < 20000; waited += 50) {
+        if (HWND score = FindWindowExW(client, nullptr, L"OutputM", nullptr))
+            return score;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
 TEST(Startup, ShowsTheFrameWithPaneAndScoreWindowAndClosesCleanly) {
     PrepareCleanStart();
     ProgramSession program;
@@ -40,16 +51,10 @@ TEST(Startup, ShowsTheFrameWithPaneAndScoreWindowAndClosesCleanly) {
     EXPECT_TRUE(HasChildOfClass(frame, L"OwnToolbar"));
     EXPECT_NE(GetMenu(frame), nullptr);
     // The empty score window is open in the MDI client; no message box interrupts the start.
-    HWND client = FindWindowExW(frame, nullptr, L"MDICLIENT", nullptr);
-    HWND score = nullptr;
-    for (int i = 0; i < 100 && score == nullptr; ++i) {
-        score = FindWindowExW(client, nullptr, L"OutputM", nullptr);
-        Sleep(50);
-    }
-    EXPECT_NE(score, nullptr);
-    EXPECT_EQ(program.WaitForBox(500).window, nullptr);
+    EXPECT_NE(WaitForScoreWindow(frame), nullptr);
 
-    EXPECT_EQ(program.Close(), 0);
+    ProgramBox box;
+    EXPECT_EQ(program.Close(&box), 0) << Describe(box);
     // The settings were written at shutdown: the frame's placement among them.
     EXPECT_TRUE(SettingExists(u"Global settings", u"Main window position"));
     EXPECT_TRUE(SettingExists(u"General settings", u"Read text"));
@@ -182,10 +187,11 @@ TEST(Startup, RecoveredBackupIsReopenedAndGoesWithACleanEnd) {
     session.Answer(question, IDYES);
     HWND frame = session.WaitForFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(session.WaitForBox(500).window, nullptr);
+    // The first box after the start is the close's question about the unsaved changes.
     PostMessageW(frame, WM_CLOSE, 0, 0);
     const ProgramBox save = session.WaitForBox();
     ASSERT_NE(save.window, nullptr);
+    EXPECT_NE(save.text.find(u"save"), std::u16string::npos) << Describe(save);
     session.Answer(save, IDNO);
     EXPECT_EQ(session.WaitForExit(), 0);
     EXPECT_FALSE(FileExistsAt(backup));
@@ -200,23 +206,27 @@ TEST(Startup, FirstStartFindsTheResourcesBesideTheProgram) {
     ProgramSession session;
     ASSERT_TRUE(session.Start(elsewhere.c_str()));
     ASSERT_NE(session.WaitForFrame(), nullptr);
-    EXPECT_EQ(session.WaitForBox(1000).window, nullptr);
-    EXPECT_EQ(session.Close(), 0);
+    ProgramBox box;
+    EXPECT_EQ(session.Close(&box), 0) << Describe(box);
     const std::u16string resources = BuildResourceFolder();
     EXPECT_EQ(StoredResourcePath(), resources.substr(0, resources.size() - 10)); // "Resources\"
     RemoveFolder(elsewhere);
 }
 
 // The started program in a virtual desktop of its own (which draws the frame's decorations),
-// photographed once the splash has gone, for people to look at: artefacts/started.png.
+// photographed without the splash once its score window is open and painted, for people to look
+// at: artefacts/started.png.
 TEST(Startup, ScreenshotOfTheStartedProgram) {
     PrepareCleanStart();
+    SetGeneralSetting(u"Splash screen", u"False");
     SetVirtualDesktop(u"Staveglass", u"1024x768");
     ProgramSession program;
     program.UseDesktop(u"Staveglass");
     ASSERT_TRUE(program.Start());
-    ASSERT_NE(program.WaitForFrame(), nullptr);
-    Sleep(4500); // the splash shows for 3.5 seconds
+    HWND frame = program.WaitForFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(WaitForScoreWindow(frame), nullptr);
+    program.PaintNow();
     CreateDirectoryW(W(WindowsPath(SG_ARTEFACT_DIR).c_str()), nullptr);
     EXPECT_TRUE(SaveScreenPng(0, 0, 1024, 768, std::string(SG_ARTEFACT_DIR) + "/started.png"));
     EXPECT_EQ(program.Close(), 0);

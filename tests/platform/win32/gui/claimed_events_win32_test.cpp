@@ -63,10 +63,9 @@ protected:
 TEST_F(ClaimedEventsWin32, CallbacksRunOnTenMillisecondTicksUntilReleased) {
     ASSERT_EQ(ClaimEvent(View(), CountCallback), 1);
     const int32_t id = ClaimedEvents[0].timerId;
-    PumpMessages(300);
-    // Ticks every 10 ms; a loaded machine delivers fewer, never none.
-    EXPECT_GE(callbacks, 5);
-    EXPECT_GE(timerMessages[static_cast<UINT_PTR>(id)], 5);
+    // Ticks every 10 ms; a loaded machine delivers them later, never none.
+    EXPECT_TRUE(
+        PumpUntil([&] { return callbacks >= 5 && timerMessages[static_cast<UINT_PTR>(id)] >= 5; }));
 
     ASSERT_EQ(ReleaseClaimedEvent(View(), ClaimedEventTaskKey, CountCallback), 1);
     PumpMessages(30); // a tick already queued may still arrive
@@ -90,9 +89,8 @@ TEST_F(ClaimedEventsWin32, PressBecomesDragByDistanceAndDragTicksPaint) {
     EXPECT_EQ(DragMouseMove(View(), 53, 47), 0);
     EXPECT_EQ(DragMouseMove(View(), 54, 50), 1);
     EXPECT_EQ(GetCapture(), view_);
-    PumpMessages(100);
     // The 5 ms drag timer keeps feeding the view while the mouse rests.
-    EXPECT_GE(dragMoves, 3);
+    EXPECT_TRUE(PumpUntil([] { return dragMoves >= 3; }));
     EXPECT_TRUE(paintedWithDc);
     EndDrag(View());
     EXPECT_EQ(dragEnds, 1);
@@ -104,9 +102,8 @@ TEST_F(ClaimedEventsWin32, PressBecomesDragByDistanceAndDragTicksPaint) {
 
 TEST_F(ClaimedEventsWin32, PressHeldPastTwoTenthsBecomesDrag) {
     ArmDrag(View(), 50, 50, WM_LBUTTONDOWN);
-    PumpMessages(120);
     EXPECT_EQ(DragMouseMove(View(), 50, 51), 0);
-    PumpMessages(100);
+    DragState.armedAt -= kDragStartCentiseconds; // the press has been held for two tenths
     EXPECT_EQ(DragMouseMove(View(), 50, 51), 1);
     EndDrag(View());
 }

@@ -14,7 +14,7 @@
 // Texts are char16_t: the C++ library's wide strings do not match winelib's WCHAR.
 class DialogAnswerer {
 public:
-    DialogAnswerer(std::u16string caption, std::function<void(HWND)> act, DWORD timeoutMs = 5000)
+    DialogAnswerer(std::u16string caption, std::function<void(HWND)> act, DWORD timeoutMs = 30000)
         : caption_(std::move(caption)), act_(std::move(act)), timeoutMs_(timeoutMs) {
         thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
     }
@@ -73,17 +73,28 @@ inline void PressButton(HWND box, int id) {
     PostMessageW(box, WM_COMMAND, id, 0);
 }
 
-// Runs the message loop of this thread for ms milliseconds.
-inline void PumpMessages(DWORD ms) {
+// Runs the message loop of this thread until done() holds; false when it still does not after
+// the time-out. The queue is emptied at least once.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
+    for (;;) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        if (done())
+            return true;
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
         Sleep(1);
     }
+}
+
+// Runs the message loop of this thread for ms milliseconds: only where a test shows that
+// something does not happen.
+inline void PumpMessages(DWORD ms) {
+    PumpUntil([] { return false; }, ms);
 }
 
 // A plain window of a class of its own for each procedure.

@@ -172,8 +172,7 @@ TEST_F(ChildWindowsTest, ScannedWindowClosesOnlyWithNothingToShow) {
     CurrentPageEntry = -1;
     InvalidateRect(ScanWindow, nullptr, FALSE);
     UpdateWindow(ScanWindow);
-    PumpMessages(100);
-    EXPECT_FALSE(IsOpenWindowValue(ScanWindow));
+    EXPECT_TRUE(PumpUntil([] { return !IsOpenWindowValue(ScanWindow); }));
     CurrentPageEntry = entry;
 }
 
