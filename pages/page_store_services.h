@@ -2,8 +2,9 @@
 // What the page store, the page list model and the open queue call of the parts around them
 // that do not exist yet: the page list pane and the scanned-page view, the frame's toolbar and
 // windows, scanning and PDF import, the recognition driver, the editor, playback and the
-// handwriting side. pages/page_store_stand_ins.cpp holds the least stand-in of each (weak, so
-// that the owner's definition replaces it); the owner moves the declaration to its own header.
+// handwriting side. pages/page_store_stand_ins.cpp holds the least stand-in of each (the
+// shell's own are in shell/headless/); the owner moves the declaration to its own header and
+// deletes the stand-in in the same commit.
 
 #include "platform/claimed_events.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The chord-symbol reader of the text items, which the page builder uses to pack a chord
 // symbol's text into the two chord-symbol bytes of a text token. Until the text-item
-// classification provides them, the stand-ins in score/chord_symbol_stand_ins.cpp serve.
+// classification provides them, the stand-ins in score/score_stand_ins.cpp serve.
 
 #include <cstdint>
 

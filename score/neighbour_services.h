@@ -2,7 +2,7 @@
 // What the score model calls of the subsystems around it: the renderer's drawn tables and
 // layout calls, the editor, playback, the page store and page list, the shell's commands and
 // settings, the recognition driver's state. Until each subsystem provides its own, the
-// stand-ins in score/neighbour_stand_ins.cpp serve (each says what it stands in for); the
+// stand-ins in score/score_stand_ins.cpp serve (each says what it stands in for); the
 // subsystem that builds a service moves its declaration to its own header and deletes the
 // stand-in.
 

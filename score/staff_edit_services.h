@@ -2,7 +2,7 @@
 // What the staff operations and the merge use of the score editor, the renderer and the
 // musical-state walker: the editor's current stave row and instrument-name buffer, the system
 // rows of a staff, the renderer's name labels and redraw. Until those subsystems provide them,
-// the stand-ins in score/staff_edit_stand_ins.cpp serve; each says what it stands in for.
+// the stand-ins in score/score_stand_ins.cpp serve; each says what it stands in for.
 
 #include "score/score_record.h"
 #include "score/score_state.h"

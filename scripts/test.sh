@@ -14,6 +14,9 @@ scripts/build.sh native
 scripts/build.sh asan
 scripts/build.sh wine
 
+echo "== duplicate definitions"
+scripts/check-duplicate-symbols.sh build/native build/asan build/wine
+
 echo "== native tests"
 ctest --test-dir build/native -j "$jobs"
 

@@ -1,10 +1,9 @@
 #pragma once
 // Services of other subsystems that the shell calls, declared under their own names until those
-// subsystems exist. shell/pending_services.cpp holds the least stand-in of each: a weak
+// subsystems exist. shell/pending/ holds the least stand-in of each: a
 // definition that does nothing harmful (a query answers "none", a command does nothing and its
-// menu item is greyed, see command_availability.cpp), replaced by the subsystem's own definition
-// when it is linked in. The subsystem that builds a service moves its declaration to its own
-// header and deletes the stand-in.
+// menu item is greyed, see command_availability.cpp). The subsystem that builds a service moves
+// its declaration to its own header and deletes the stand-in in the same commit.
 
 #include <windows.h>
 #include <twain.h>

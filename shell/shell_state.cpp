@@ -1,7 +1,6 @@
 #include "shell/shell_state.h"
 
 bool AppStarted;
-bool QuitRequested;
 bool ViewEventsSuspended;
 bool SessionEndedCleanly;
 bool PageIndexRead;
@@ -11,7 +10,6 @@ DWORD DdeInstance;
 ULONG_PTR GdiplusToken;
 HINSTANCE ProgramInstance;
 
-bool IsNT5OrLater;
 bool IsWindows8OrLater;
 OptionalUser32Functions OptionalUser32;
 
@@ -35,7 +33,6 @@ HWND ScoreFullScreenPopup;
 HWND HandwritingFullScreenPopup;
 HWND FrameToolbarTips;
 
-int32_t PageListWidth = 260;
 int32_t PageListSplit;
 int8_t PlaybackExpression;
 int8_t PlaybackSwing;

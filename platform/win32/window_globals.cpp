@@ -21,6 +21,10 @@ HWND PageCountLabel = nullptr;
 HWND PageNumberEdit = nullptr;
 
 bool HandwritingFullScreen = false;
+// Start-up sets these: the pane's width from the settings, the probe, and the quit request.
+int32_t PageListWidth = 260;
+bool IsNT5OrLater = false;
+bool QuitRequested = false;
 
 RECT ScoreExtent = {};
 RECT ScanExtent = {};

@@ -26,9 +26,14 @@
 #include "score/stream_buffers.h"
 
 // The recognition driver does not exist in this program: the reading queue's requests are
-// recorded instead.
+// recorded instead, and the stave sizes give nothing to report.
 bool StartRecognitionThread(int32_t entry) {
     page_store_test::ReadingRequests().push_back(entry);
+    return true;
+}
+bool ComposeStaveSizeMessage(char16_t* text, int32_t capacity) {
+    if (capacity > 0)
+        text[0] = 0;
     return true;
 }
 

@@ -62,6 +62,8 @@ void CreateScoreWindow() {
 void CreateScannedWindow() {
     OpenDocument(ScanChild, ScanWindow, L"Scan", WS_VSCROLL | WS_HSCROLL);
 }
+// The handwriting window stays closed.
+void CreateHandwritingWindow() {}
 
 namespace {
 

@@ -1,6 +1,9 @@
-// Least stand-ins for the services of shell/pending_services.h. Each is weak, does nothing
-// harmful, and says what it stands in for; the commands that need one of these subsystems are
-// greyed (command_availability.cpp).
+// Least stand-ins for the services of shell/pending_services.h. Each does nothing harmful and
+// says what it stands in for; the commands that need one of these subsystems are greyed
+// (command_availability.cpp). Each is a plain definition: the subsystem that builds a service
+// deletes its stand-in in the same commit (a definition left behind clashes at link). The score
+// view's input to the editor and the handwriting window's editing have files of their own, so
+// that a test can take their place.
 
 #include "shell/pending_services.h"
 
@@ -13,14 +16,12 @@
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
 
-#define PENDING __attribute__((weak))
-
 // ---- Page list pane and page view (their windows come with the page views).
 // Stands in for the page list pane's collapse and reopen (its command is greyed).
-PENDING void TogglePageListPane() {}
+void TogglePageListPane() {}
 // Stands in for the page list pane: an empty list, drawn as the window background with a
 // dividing line at its right edge.
-PENDING LRESULT CALLBACK PageListWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK PageListWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -34,105 +35,93 @@ PENDING LRESULT CALLBACK PageListWndProc(HWND window, UINT message, WPARAM wPara
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
-PENDING void TrackPageListMouse(HWND) {}
-PENDING bool LoadRegionTextures() {
+void TrackPageListMouse(HWND) {}
+bool LoadRegionTextures() {
     return true;
 }
-PENDING bool HandlePageViewKey(int32_t) {
+bool HandlePageViewKey(int32_t) {
     return false;
 }
-PENDING bool CurrentPageHasOriginalImage() {
+bool CurrentPageHasOriginalImage() {
     return false;
 }
-PENDING bool ScanInProgress() {
+bool ScanInProgress() {
     return false;
 }
 
 // ---- Score rendering: the views are painted as empty pages.
 // Stands in for the font manager, whose last step rebuilds the drawing colours and cursors.
-PENDING void CreateFontManager() {
+void CreateFontManager() {
     InitDrawing();
 }
-PENDING void PaintViews(HWND window, HDC dc) {
+void PaintViews(HWND window, HDC dc) {
     RECT client;
     GetClientRect(window, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
 }
-PENDING void BuildGlyphTable() {}
-PENDING void FreeGlyphTable() {}
-PENDING void FocusOutputWindow() {
+void BuildGlyphTable() {}
+void FreeGlyphTable() {}
+void FocusOutputWindow() {
     if (IsOpenWindowValue(ScoreWindow))
         SetFocus(ScoreWindow);
 }
 
 // ---- Score editing: nothing to edit.
-PENDING bool HandleEditCommand(int32_t) {
-    return false;
-}
-PENDING void EndHoverTracking() {
+void EndHoverTracking() {
     SetArrowCursor();
 }
-PENDING void ResetEditorInsertion() {}
-PENDING bool InPreviewMode() {
-    return false;
-}
-PENDING bool HandleScoreClick(const ViewEvent&) {
+bool InPreviewMode() {
     return false;
 }
 
 // ---- Playback: no MIDI player.
-PENDING bool OpenMidiOutput(bool, int32_t) {
+bool OpenMidiOutput(bool, int32_t) {
     return false;
 }
-PENDING void EnumerateMidiOutputPorts(bool) {}
-PENDING void DestroyMidiPlayer() {}
+void EnumerateMidiOutputPorts(bool) {}
+void DestroyMidiPlayer() {}
 
 // ---- Recognition: no page is ever being read.
-PENDING void OnRecognitionFinished() {}
-PENDING void BuildSlopeTables() {}
-PENDING void CheckOcrLanguageFiles() {}
+void OnRecognitionFinished() {}
+void BuildSlopeTables() {}
+void CheckOcrLanguageFiles() {}
 
 // ---- Page acquisition: no TWAIN source manager, so the scan commands stay greyed.
-PENDING void TwainSetAppIdentity(const TW_IDENTITY*, HWND) {}
-PENDING int32_t TWOpenDSM() {
+void TwainSetAppIdentity(const TW_IDENTITY*, HWND) {}
+int32_t TWOpenDSM() {
     return 0;
 }
-PENDING bool TWCloseDSM() {
+bool TWCloseDSM() {
     return true;
 }
-PENDING bool TWCloseDS() {
+bool TWCloseDS() {
     return true;
 }
-PENDING bool TWDisableDS() {
+bool TWDisableDS() {
     return true;
 }
-PENDING bool ProcessTWMessage(MSG*) {
+bool ProcessTWMessage(MSG*) {
     return false;
 }
-PENDING void updateScanIcons() {}
-PENDING void WriteScanLog(int32_t, const char*, const char*, ...) {}
-PENDING void ScanFinished(HWND, WPARAM, LPARAM) {}
-PENDING void TerminatePdfLibrary() {}
+void updateScanIcons() {}
+void WriteScanLog(int32_t, const char*, const char*, ...) {}
+void ScanFinished(HWND, WPARAM, LPARAM) {}
+void TerminatePdfLibrary() {}
 
 // ---- Handwriting: no handwriting side yet; start-up goes on without it.
-PENDING bool InitHandwriting() {
+bool InitHandwriting() {
     return true;
 }
-PENDING void ShutdownHandwriting() {}
-PENDING void OnBarRecognised(bool) {}
-PENDING int32_t HandwritingAreaLayout() {
+void ShutdownHandwriting() {}
+void OnBarRecognised(bool) {}
+int32_t HandwritingAreaLayout() {
     return 2;
 }
-PENDING void ResetHandwritingScore(bool) {}
-PENDING bool HandwritingSelectionDragPending() {
-    return false;
-}
-PENDING void EndSelectionDrag() {}
-PENDING void UndoRedoHandwriting(int32_t) {}
+void ResetHandwritingScore(bool) {}
 
 // ---- Toolbars and dialogs of later work.
 // Stands in for the toolbars: an empty band that passes commands on to the frame.
-PENDING LRESULT CALLBACK ToolbarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ToolbarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -151,8 +140,8 @@ PENDING LRESULT CALLBACK ToolbarWndProc(HWND window, UINT message, WPARAM wParam
         return DefWindowProcW(window, message, wParam, lParam);
     }
 }
-PENDING void LeaveToolbar() {}
-PENDING void ShowDisplayWarning(int32_t) {}
+void LeaveToolbar() {}
+void ShowDisplayWarning(int32_t) {}
 
 // ---- Platform layer
-PENDING void EnableCommonControlsUnicode() {}
+void EnableCommonControlsUnicode() {}
