@@ -7,7 +7,7 @@
 #include "platform/program_folders.h"
 #include "platform/settings_groups.h"
 #include "platform/uni_file.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/render.h"
 #include "score/score_file.h"
 #include "score/score_messages.h"
 #include "score/score_pages.h"

@@ -22,7 +22,7 @@
 #include "platform/uni_file.h"
 #include "platform/working_folders.h"
 #include "score/checked_file_io.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/recognition_driver.h"
 #include "score/open_queue.h"
 #include "score/page_data_file.h"
 #include "score/score_folders.h"

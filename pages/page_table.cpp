@@ -2,7 +2,8 @@
 
 #include "pages/page_files.h"
 #include "pages/page_store_services.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/recognition_driver.h"
+#include "score/neighbours/render.h"
 #include "pages/page_lifecycle.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "score/chord_diagrams.h"
 
-#include "score/neighbour_services.h"
+#include "score/neighbours/editor.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
 

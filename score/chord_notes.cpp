@@ -1,7 +1,7 @@
 #include "score/chord_notes.h"
 
 #include "recognition/interpret/handwriting_modes.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/tracks_handwriting.h"
 
 #include <algorithm>
 #include <utility>

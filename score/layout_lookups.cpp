@@ -1,10 +1,14 @@
 #include "score/layout_lookups.h"
 
-#include "score/neighbour_services.h"
+#include "score/neighbours/editor.h"
+#include "score/neighbours/recognition_driver.h"
+#include "score/neighbours/render.h"
+#include "score/neighbours/tracks_handwriting.h"
 #include "score/score_pages.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
 #include "platform/settings_groups.h"
+#include "pages/page_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,6 @@
 #include "platform/tiff_file.h"
 #include "platform/uni_file.h"
 #include "platform/wide_text.h"
-#include "score/neighbour_services.h"
 #include "score/score_file.h"
 #include "score/score_state.h"
 

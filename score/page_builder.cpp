@@ -6,7 +6,7 @@
 #include "recognition/interpret/stave_units.h"
 #include "score/anchor_rows.h"
 #include "score/chord_notes.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/tracks_handwriting.h"
 #include "score/page_builder_state.h"
 #include "score/page_texts.h"
 #include "score/score_state.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 PageBuilderState Builder;
 

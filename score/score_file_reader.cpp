@@ -7,7 +7,10 @@
 #include "platform/text_conversion.h"
 #include "platform/uni_file.h"
 #include "score/checked_file_io.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/editor.h"
+#include "score/neighbours/recognition_driver.h"
+#include "score/neighbours/render.h"
+#include "score/neighbours/shell.h"
 #include "score/page_offsets.h"
 #include "score/score_file_format.h"
 #include "score/score_file_tokens.h"
@@ -20,6 +23,11 @@
 #include "score/score_messages.h"
 #include "platform/folder_queries.h"
 #include "platform/settings_groups.h"
+#include "pages/page_table.h"
+#include "pages/page_list_model.h"
+#include "pages/page_lifecycle.h"
+#include "pages/page_index.h"
+#include "score/open_queue.h"
 
 #include <algorithm>
 #include <cstdlib>

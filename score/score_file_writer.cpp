@@ -5,7 +5,9 @@
 #include "platform/text_conversion.h"
 #include "platform/uni_file.h"
 #include "score/checked_file_io.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/editor.h"
+#include "score/neighbours/render.h"
+#include "score/neighbours/shell.h"
 #include "score/page_data_file.h"
 #include "score/score_file_format.h"
 #include "score/score_file_tokens.h"
@@ -15,6 +17,11 @@
 #include "score/score_tokens.h"
 #include "score/score_messages.h"
 #include "platform/settings_groups.h"
+#include "pages/page_table.h"
+#include "pages/page_list_model.h"
+#include "pages/page_index.h"
+#include "score/open_queue.h"
+#include "pages/backup.h"
 
 #include <algorithm>
 #include <cstring>

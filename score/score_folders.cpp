@@ -2,7 +2,6 @@
 
 #include "platform/format_text.h"
 #include "platform/uni_file.h"
-#include "score/neighbour_services.h"
 #include "score/score_state.h"
 #include "platform/folder_queries.h"
 #include "platform/program_folders.h"

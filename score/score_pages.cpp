@@ -7,7 +7,11 @@
 #include "platform/uni_file.h"
 #include "score/checked_file_io.h"
 #include "score/layout_lookups.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/editor.h"
+#include "score/neighbours/playback.h"
+#include "score/neighbours/recognition_driver.h"
+#include "score/neighbours/render.h"
+#include "score/neighbours/shell.h"
 #include "score/page_data_file.h"
 #include "score/score_folders.h"
 #include "score/score_state.h"
@@ -15,6 +19,13 @@
 #include "score/stream_buffers.h"
 #include "score/score_messages.h"
 #include "platform/program_folders.h"
+#include "pages/page_table.h"
+#include "pages/page_list_model.h"
+#include "pages/page_lifecycle.h"
+#include "pages/backup.h"
+#include "pages/page_files.h"
+#include "pages/reading_queue.h"
+#include "platform/view_zoom.h"
 
 #include <algorithm>
 #include <cstdlib>

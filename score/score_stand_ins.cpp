@@ -4,11 +4,17 @@
 // lookups of the editor do what the editor's own will do, since the staff operations rest on
 // them. Each is a plain definition: the subsystem that builds a service deletes its stand-in
 // here in the same commit (a definition left behind clashes at link, or in the duplicate-symbol
-// check of the test command) and moves its declaration to its own header. The shell's own
+// check of the test command) and moves its declaration from score/neighbours/ (one header per
+// provider) to its own header. The shell's own
 // services, which programs without the shell need, are in shell/headless/.
 
 #include "score/chord_symbol_services.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/editor.h"
+#include "score/neighbours/playback.h"
+#include "score/neighbours/recognition_driver.h"
+#include "score/neighbours/render.h"
+#include "score/neighbours/shell.h"
+#include "score/neighbours/tracks_handwriting.h"
 #include "score/page_offsets.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"

@@ -4,7 +4,7 @@
 // with the rest at link. Each does what the shell does with no window open.
 
 #include "pages/page_store_services.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/shell.h"
 
 // ---- What the page store asks of the frame and its windows: none is open.
 

@@ -12,7 +12,6 @@
 #include "platform/headless/recorded_ui.h"
 #include "platform/settings_groups.h"
 #include "platform/uni_file.h"
-#include "score/neighbour_services.h"
 #include "score/score_file.h"
 #include "score/score_pages.h"
 #include "score/score_state.h"

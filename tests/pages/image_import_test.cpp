@@ -15,7 +15,6 @@
 #include "platform/settings_groups.h"
 #include "platform/sprite_area.h"
 #include "platform/tiff_file.h"
-#include "score/neighbour_services.h"
 #include "score/open_queue.h"
 #include "score/score_state.h"
 #include "tests/pages/page_store_fixture.h"

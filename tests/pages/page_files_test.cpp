@@ -16,7 +16,6 @@
 #include "platform/binary_file.h"
 #include "platform/headless/recorded_ui.h"
 #include "platform/sprite_area.h"
-#include "score/neighbour_services.h"
 #include "score/score_folders.h"
 #include "score/score_state.h"
 #include "tests/pages/page_store_fixture.h"

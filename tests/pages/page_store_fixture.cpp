@@ -19,11 +19,13 @@
 #include "platform/tiff_file.h"
 #include "platform/uni_file.h"
 #include "platform/utf8.h"
-#include "score/neighbour_services.h"
+#include "score/neighbours/recognition_driver.h"
 #include "score/open_queue.h"
 #include "score/page_offsets.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
+#include "pages/page_table.h"
+#include "pages/page_files.h"
 
 // The recognition driver does not exist in this program: the reading queue's requests are
 // recorded instead, and the stave sizes give nothing to report.

@@ -2,6 +2,8 @@
 #include "score/layout_lookups.h"
 #include "score/page_offsets.h"
 #include "score_fixture.h"
+#include "pages/page_table.h"
+#include "score/neighbours/render.h"
 
 namespace {
 

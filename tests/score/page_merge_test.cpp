@@ -6,6 +6,7 @@
 #include "score/score_record.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
+#include "score/neighbours/recognition_driver.h"
 
 #include <climits>
 

@@ -1,6 +1,7 @@
 #include "score/chord_diagrams.h"
 #include "score/pitch_spelling.h"
 #include "score_fixture.h"
+#include "score/neighbours/editor.h"
 
 TEST(PitchSpelling, StaffPositionsAndAccidentals) {
     struct Case {

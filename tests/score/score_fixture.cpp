@@ -6,6 +6,11 @@
 #include "score/stream_buffers.h"
 #include "platform/settings_groups.h"
 #include "platform/program_folders.h"
+#include "pages/page_table.h"
+#include "score/neighbours/render.h"
+#include "score/neighbours/editor.h"
+#include "score/neighbours/recognition_driver.h"
+#include "score/neighbours/tracks_handwriting.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,6 @@
 // fresh working folder under the system's temporary folder.
 
 #include "platform/headless/recorded_ui.h"
-#include "score/neighbour_services.h"
 #include "score/score_record.h"
 #include "score/score_state.h"
 #include "tests/support/file_bytes.h"

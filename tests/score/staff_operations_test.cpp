@@ -1,6 +1,7 @@
 #include "score/page_offsets.h"
 #include "score/score_tokens.h"
 #include "score/staff_edit_services.h"
+#include "score/neighbours/render.h"
 #include "score/staff_operations.h"
 #include "score_fixture.h"
 
