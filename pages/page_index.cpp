@@ -11,7 +11,7 @@
 #include "platform/program_folders.h"
 #include "platform/text_conversion.h"
 #include "platform/uni_file.h"
-#include "score/checked_file_io.h"
+#include "platform/checked_file_io.h"
 
 #include <algorithm>
 #include <string>

@@ -12,7 +12,7 @@
 #include "platform/format_text.h"
 #include "platform/sprite_area.h"
 #include "platform/ui_services.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
 #include "score/neighbours/shell.h"
 #include "score/open_queue.h"

@@ -6,7 +6,7 @@
 #include "platform/program_folders.h"
 #include "platform/uni_file.h"
 #include "platform/wide_text.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/score_state.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "pages/page_table.h"
 #include "platform/error_messages.h"
 #include "platform/uni_file.h"
-#include "score/checked_file_io.h"
+#include "platform/checked_file_io.h"
 #include "score/score_folders.h"
 #include "score/score_pages.h"
 

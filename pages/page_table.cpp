@@ -2,7 +2,7 @@
 
 #include "pages/page_files.h"
 #include "pages/page_store_services.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
 #include "pages/page_lifecycle.h"
 

@@ -14,7 +14,7 @@
 #include "platform/settings_groups.h"
 #include "platform/uni_file.h"
 #include "platform/wide_text.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
 #include "score/score_file.h"
 #include "score/score_pages.h"

@@ -1,6 +1,7 @@
 #include "score/layout_lookups.h"
 
 #include "score/neighbours/editor.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/recognition_driver.h"
 #include "score/neighbours/render.h"
 #include "score/neighbours/tracks_handwriting.h"

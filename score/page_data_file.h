@@ -3,7 +3,7 @@
 // anchors of its drawn objects, its layout stamp, size and offset). Written as version 7; every
 // earlier version is read into the same in-memory layout.
 
-#include "score/checked_file_io.h"
+#include "platform/checked_file_io.h"
 #include "score/score_record.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "platform/error_messages.h"
 #include "platform/program_folders.h"
 #include "platform/ui_services.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
 #include "score/score_file.h"
 #include "score/score_pages.h"

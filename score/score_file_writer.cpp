@@ -4,7 +4,7 @@
 #include "platform/error_messages.h"
 #include "platform/text_conversion.h"
 #include "platform/uni_file.h"
-#include "score/checked_file_io.h"
+#include "platform/checked_file_io.h"
 #include "score/neighbours/editor.h"
 #include "score/neighbours/render.h"
 #include "score/neighbours/shell.h"

@@ -67,8 +67,6 @@ void StopScorePlayback() {}
 
 // ---- Recognition driver
 
-RecognitionProgressState RecognitionProgress;
-
 // Stands in for the stave-line model: straight, evenly spaced lines between the row's top and
 // bottom lines.
 void CalculateStavePositions(const StaffLayoutRow& row, int32_t staffIndex, ScoreRecord& record,

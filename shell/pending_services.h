@@ -24,6 +24,7 @@
 #include "platform/view_zoom.h"
 #include "score/neighbours/editor.h"
 #include "score/neighbours/playback.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/recognition_driver.h"
 #include "score/neighbours/render.h"
 #include "score/neighbours/shell.h"

@@ -11,7 +11,7 @@
 #include "pages/reading_queue.h"
 #include "platform/headless/recorded_ui.h"
 #include "platform/uni_file.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
 #include "platform/ui_services.h"

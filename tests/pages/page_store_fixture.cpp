@@ -19,7 +19,7 @@
 #include "platform/tiff_file.h"
 #include "platform/uni_file.h"
 #include "platform/utf8.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/open_queue.h"
 #include "score/page_offsets.h"
 #include "score/score_state.h"

@@ -6,7 +6,7 @@
 #include "score/score_record.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 
 #include <climits>
 

@@ -9,7 +9,7 @@
 #include "pages/page_table.h"
 #include "score/neighbours/render.h"
 #include "score/neighbours/editor.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/tracks_handwriting.h"
 
 #include <cstdio>

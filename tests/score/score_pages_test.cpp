@@ -2,7 +2,7 @@
 #include "score/page_offsets.h"
 #include "score/score_pages.h"
 #include "score_fixture.h"
-#include "score/neighbours/recognition_driver.h"
+#include "recognition/driver/recognition_progress_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "score/checked_file_io.h"
+#include "platform/checked_file_io.h"
 
 #include "platform/binary_file.h"
 #include "platform/uni_file.h"

@@ -1,9 +1,9 @@
 #pragma once
-// Reading and writing the score model's files field by field over the buffered file layer,
-// with every failure caught. A reader never reads past what the file holds: each field is
-// checked against the bytes left, so lengths and counts taken from a file can be bounded by
-// its size before anything is allocated. A writer remembers the first failed write; the file is
-// complete only when Finish succeeds.
+// Reading and writing the program's own files (score and page data, the page index, page
+// packages) field by field over the buffered file layer, with every failure caught. A reader
+// never reads past what the file holds: each field is checked against the bytes left, so
+// lengths and counts taken from a file can be bounded by its size before anything is allocated.
+// A writer remembers the first failed write; the file is complete only when Finish succeeds.
 
 #include <cstdint>
 #include <cstdio>
