@@ -224,9 +224,11 @@ void PurgeRemovedEntries() {
         const PageEntry& entry = PageTable[i];
         if (entry.scorePageNumber < 0 &&
             (today > entry.removedTime / kSecondsPerDay + kRemovedEntryKeepDays ||
-             PageEntryCount >= kPurgeAllAtEntries))
-            DeletePageEntry(i);
-        else
+             PageEntryCount >= kPurgeAllAtEntries)) {
+            // The index is read before any page is current; an entry named current is forgotten.
+            if (RemovePageEntry(i))
+                CurrentPageEntry = -1;
+        } else
             ++i;
     }
 }

@@ -3,8 +3,6 @@
 #include "pages/page_files.h"
 #include "pages/page_store_services.h"
 #include "recognition/driver/recognition_progress_state.h"
-#include "score/neighbours/render.h"
-#include "pages/page_lifecycle.h"
 
 #include <algorithm>
 #include <string_view>
@@ -48,9 +46,9 @@ void MovePageEntry(int32_t from, int32_t to) {
         RecognitionProgress.entryIndex = IndexAfterMove(RecognitionProgress.entryIndex, from, to);
 }
 
-void DeletePageEntry(int32_t index) {
+bool RemovePageEntry(int32_t index) {
     if (!IsValidPageEntry(index))
-        return;
+        return false;
     const int32_t id = PageTable[index].id;
     DeleteIfExists(PageScanFilePath(id));
     DeleteIfExists(PageOriginalImagePath(id));
@@ -77,14 +75,5 @@ void DeletePageEntry(int32_t index) {
         --CurrentPageEntry;
         UpdatePageViewTitle();
     }
-    if (ScoreWindowOpen() && wasCurrent) {
-        LayoutOutputWindow(true, false);
-        InvalidateScoreViews();
-    }
-    if (wasCurrent) {
-        ReleasePageImageAreas();
-        CloseScanWindow();
-        ScoreShowsEntryPage = false;
-        CurrentPageEntry = -1;
-    }
+    return wasCurrent;
 }

@@ -78,8 +78,10 @@ inline bool IsReadEntry(const PageEntry& entry) {
 void CopyEntryText(char16_t* field, int32_t capacity, const char16_t* text);
 
 // Removes entry index with its scan, original-image and data files and closes the gap; the
-// current entry, the entry being read and the stave-problem list follow their entries.
-void DeletePageEntry(int32_t index);
+// current entry, the entry being read and the stave-problem list follow their entries. True when
+// the entry was the current one, which then stays named by CurrentPageEntry for the caller to
+// end (document/page_lifecycle.h: DeletePageEntry ends it with the score's view of it).
+bool RemovePageEntry(int32_t index);
 
 // Moves the entry at from to position to, the entries between shifting by one; the current
 // entry and the entry being read follow their entries.

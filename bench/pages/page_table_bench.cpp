@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "pages/page_index.h"
-#include "pages/page_list_model.h"
+#include "document/page_list_model.h"
 #include "pages/page_table.h"
 #include "platform/program_folders.h"
 #include "platform/utf8.h"

@@ -1,6 +1,6 @@
 #include "shell/portable/open_requests.h"
 
-#include "score/open_queue.h"
+#include "document/open_queue.h"
 
 #include <algorithm>
 #include <string>

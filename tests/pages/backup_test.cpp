@@ -1,19 +1,19 @@
 // The backup of the open score and working documents kept in their files.
 
-#include "pages/backup.h"
+#include "document/backup.h"
 
 #include <gtest/gtest.h>
 
-#include "pages/page_list_model.h"
+#include "document/page_list_model.h"
 #include "pages/page_store_services.h"
-#include "pages/reading_queue.h"
+#include "document/reading_queue.h"
 #include "platform/clock.h"
 #include "platform/drag_capture.h"
 #include "platform/headless/recorded_ui.h"
 #include "platform/settings_groups.h"
 #include "platform/uni_file.h"
-#include "score/score_file.h"
-#include "score/score_pages.h"
+#include "document/score_file.h"
+#include "document/score_pages.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
 #include "tests/pages/page_store_fixture.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "document/score_page_files.h"
 #include "pages/page_files.h"
 #include "pages/page_index.h"
 #include "pages/page_store_messages.h"
@@ -15,7 +16,7 @@
 #include "platform/settings_groups.h"
 #include "platform/sprite_area.h"
 #include "platform/tiff_file.h"
-#include "score/open_queue.h"
+#include "document/open_queue.h"
 #include "score/score_state.h"
 #include "tests/pages/page_store_fixture.h"
 #include "tests/platform/image_test_support.h"

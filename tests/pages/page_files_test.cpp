@@ -1,6 +1,7 @@
 // The files of each page: filing a page, its data file, loading it again, and the temporary
 // folders.
 
+#include "document/score_page_files.h"
 #include "pages/page_files.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,13 @@
 
 #include "pages/page_images.h"
 #include "pages/page_index.h"
-#include "pages/page_lifecycle.h"
+#include "document/page_lifecycle.h"
 #include "pages/page_store_messages.h"
 #include "pages/scan_file.h"
 #include "platform/binary_file.h"
 #include "platform/headless/recorded_ui.h"
 #include "platform/sprite_area.h"
-#include "score/score_folders.h"
+#include "pages/page_folders.h"
 #include "score/score_state.h"
 #include "tests/pages/page_store_fixture.h"
 #include "tests/platform/image_test_support.h"

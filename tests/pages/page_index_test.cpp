@@ -9,11 +9,12 @@
 
 #include "pages/page_files.h"
 #include "pages/page_store_messages.h"
+#include "document/page_lifecycle.h"
 #include "pages/page_table.h"
 #include "platform/binary_file.h"
 #include "platform/clock.h"
 #include "platform/headless/recorded_ui.h"
-#include "score/score_folders.h"
+#include "pages/page_folders.h"
 #include "tests/pages/page_store_fixture.h"
 
 namespace page_store_test {

@@ -1,6 +1,6 @@
 // The page list's order, its links to the open score, and the reading queue.
 
-#include "pages/page_list_model.h"
+#include "document/page_list_model.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "pages/page_names.h"
 #include "pages/page_store_messages.h"
-#include "pages/reading_queue.h"
+#include "document/reading_queue.h"
 #include "platform/headless/recorded_ui.h"
 #include "platform/uni_file.h"
 #include "recognition/driver/recognition_progress_state.h"

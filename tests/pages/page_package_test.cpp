@@ -1,4 +1,4 @@
-#include "pages/page_package.h"
+#include "document/page_package.h"
 
 #include <gtest/gtest.h>
 

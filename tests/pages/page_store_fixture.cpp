@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "pages/backup.h"
+#include "document/backup.h"
 #include "pages/page_images.h"
 #include "pages/page_index.h"
-#include "pages/page_lifecycle.h"
+#include "document/page_lifecycle.h"
 #include "pages/page_store_services.h"
 #include "pages/preparation_services.h"
 #include "platform/headless/recorded_ui.h"
@@ -20,11 +20,12 @@
 #include "platform/uni_file.h"
 #include "platform/utf8.h"
 #include "recognition/driver/recognition_progress_state.h"
-#include "score/open_queue.h"
+#include "document/open_queue.h"
 #include "score/page_offsets.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
 #include "pages/page_table.h"
+#include "document/score_page_files.h"
 #include "pages/page_files.h"
 
 // The recognition driver does not exist in this program: the reading queue's requests are

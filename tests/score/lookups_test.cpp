@@ -1,5 +1,5 @@
 #include "score/bar_lookups.h"
-#include "score/layout_lookups.h"
+#include "document/layout_lookups.h"
 #include "score/page_offsets.h"
 #include "score_fixture.h"
 #include "pages/page_table.h"

@@ -1,6 +1,6 @@
 #include "score/page_data_file.h"
-#include "score/score_folders.h"
-#include "score/score_pages.h"
+#include "pages/page_folders.h"
+#include "document/score_pages.h"
 #include "score_fixture.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "pages/page_table.h"
 #include "platform/headless/recorded_ui.h"
 #include "score/page_builder.h"
-#include "score/page_merge.h"
+#include "document/page_merge.h"
 #include "score/score_record.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"

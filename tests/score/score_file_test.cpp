@@ -1,10 +1,10 @@
 #include "platform/settings_groups.h"
 #include "platform/ui_services.h"
 #include "platform/uni_file.h"
-#include "score/score_file.h"
+#include "document/score_file.h"
 #include "score/score_file_tokens.h"
-#include "score/score_folders.h"
-#include "score/score_pages.h"
+#include "pages/page_folders.h"
+#include "document/score_pages.h"
 #include "score_fixture.h"
 
 #include <cstring>

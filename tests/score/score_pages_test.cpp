@@ -1,6 +1,6 @@
 #include "platform/ui_services.h"
 #include "score/page_offsets.h"
-#include "score/score_pages.h"
+#include "document/score_pages.h"
 #include "score_fixture.h"
 #include "recognition/driver/recognition_progress_state.h"
 

@@ -2,7 +2,7 @@
 #include "score/score_tokens.h"
 #include "score/staff_edit_services.h"
 #include "score/neighbours/render.h"
-#include "score/staff_operations.h"
+#include "document/staff_operations.h"
 #include "score_fixture.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #undef small
 #include "platform/program_folders.h"
-#include "score/score_file.h"
+#include "document/score_file.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
 

@@ -1,11 +1,11 @@
-#include "score/layout_lookups.h"
+#include "document/layout_lookups.h"
 
 #include "score/neighbours/editor.h"
 #include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/recognition_driver.h"
 #include "score/neighbours/render.h"
 #include "score/neighbours/tracks_handwriting.h"
-#include "score/score_pages.h"
+#include "document/score_pages.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
 #include "platform/settings_groups.h"

@@ -1,9 +1,10 @@
-#include "pages/reading_queue.h"
+#include "document/reading_queue.h"
 
+#include "document/score_page_files.h"
 #include "pages/page_files.h"
 #include "pages/page_index.h"
-#include "pages/page_lifecycle.h"
-#include "pages/page_list_model.h"
+#include "document/page_lifecycle.h"
+#include "document/page_list_model.h"
 #include "pages/page_store_messages.h"
 #include "pages/page_store_services.h"
 #include "pages/page_table.h"
@@ -16,8 +17,8 @@
 #include "platform/wide_text.h"
 #include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
-#include "score/score_file.h"
-#include "score/score_pages.h"
+#include "document/score_file.h"
+#include "document/score_pages.h"
 #include "score/score_state.h"
 
 #include <cstdlib>

@@ -1,16 +1,16 @@
-#include "pages/page_package.h"
+#include "document/page_package.h"
 
 #include "pages/little_endian.h"
 #include "pages/page_files.h"
 #include "pages/page_index.h"
-#include "pages/page_lifecycle.h"
+#include "document/page_lifecycle.h"
 #include "pages/page_store_messages.h"
 #include "pages/page_table.h"
 #include "platform/error_messages.h"
 #include "platform/uni_file.h"
 #include "platform/checked_file_io.h"
-#include "score/score_folders.h"
-#include "score/score_pages.h"
+#include "pages/page_folders.h"
+#include "document/score_pages.h"
 
 #include <algorithm>
 #include <bitset>

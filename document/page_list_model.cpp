@@ -1,4 +1,4 @@
-#include "pages/page_list_model.h"
+#include "document/page_list_model.h"
 
 #include "pages/page_files.h"
 #include "pages/page_store_services.h"

@@ -1,4 +1,4 @@
-#include "score/score_file.h"
+#include "document/score_file.h"
 
 #include "platform/alloc_or_report.h"
 #include "platform/error_messages.h"
@@ -14,8 +14,8 @@
 #include "score/page_offsets.h"
 #include "score/score_file_format.h"
 #include "score/score_file_tokens.h"
-#include "score/score_folders.h"
-#include "score/score_pages.h"
+#include "pages/page_folders.h"
+#include "document/score_pages.h"
 #include "score/score_record.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
@@ -24,10 +24,10 @@
 #include "platform/folder_queries.h"
 #include "platform/settings_groups.h"
 #include "pages/page_table.h"
-#include "pages/page_list_model.h"
-#include "pages/page_lifecycle.h"
+#include "document/page_list_model.h"
+#include "document/page_lifecycle.h"
 #include "pages/page_index.h"
-#include "score/open_queue.h"
+#include "document/open_queue.h"
 
 #include <algorithm>
 #include <cstdlib>

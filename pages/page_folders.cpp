@@ -1,8 +1,7 @@
-#include "score/score_folders.h"
+#include "pages/page_folders.h"
 
 #include "platform/format_text.h"
 #include "platform/uni_file.h"
-#include "score/score_state.h"
 #include "platform/folder_queries.h"
 #include "platform/program_folders.h"
 

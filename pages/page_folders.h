@@ -1,5 +1,6 @@
 #pragma once
-// Names of the score's files in the working folder, and file names taken from paths.
+// Names of the page data folders and files in the working folder ("Dir" for the page list's
+// pages, "TDir" for the open score's), and file names taken from paths.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "pages/backup.h"
+#include "document/backup.h"
 
 #include "pages/page_store_services.h"
 #include "platform/clock.h"
@@ -8,9 +8,9 @@
 #include "platform/settings_groups.h"
 #include "platform/uni_file.h"
 #include "score/neighbours/render.h"
-#include "score/score_file.h"
+#include "document/score_file.h"
 #include "score/score_messages.h"
-#include "score/score_pages.h"
+#include "document/score_pages.h"
 #include "score/score_state.h"
 
 #include <algorithm>

@@ -51,3 +51,7 @@ void ShowPageListEntry(int32_t index);
 // Shows the current score page and the page count in the toolbar, and resets the editor's
 // selection state.
 void UpdatePageCounters();
+
+// Removes entry index with its scan, original-image and data files and closes the gap; the
+// current entry, the entry being read and the stave-problem list follow their entries.
+void DeletePageEntry(int32_t index);

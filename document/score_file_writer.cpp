@@ -1,4 +1,4 @@
-#include "score/score_file.h"
+#include "document/score_file.h"
 
 #include "platform/clock.h"
 #include "platform/error_messages.h"
@@ -11,17 +11,17 @@
 #include "score/page_data_file.h"
 #include "score/score_file_format.h"
 #include "score/score_file_tokens.h"
-#include "score/score_folders.h"
-#include "score/score_pages.h"
+#include "pages/page_folders.h"
+#include "document/score_pages.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
 #include "score/score_messages.h"
 #include "platform/settings_groups.h"
 #include "pages/page_table.h"
-#include "pages/page_list_model.h"
+#include "document/page_list_model.h"
 #include "pages/page_index.h"
-#include "score/open_queue.h"
-#include "pages/backup.h"
+#include "document/open_queue.h"
+#include "document/backup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,13 @@
-#include "pages/page_lifecycle.h"
+#include "document/page_lifecycle.h"
 
+#include "document/score_page_files.h"
 #include "pages/page_files.h"
 #include "pages/page_index.h"
 #include "pages/page_names.h"
 #include "pages/page_store_messages.h"
 #include "pages/page_store_services.h"
 #include "pages/preparation_services.h"
-#include "pages/reading_queue.h"
+#include "document/reading_queue.h"
 #include "platform/clock.h"
 #include "platform/error_messages.h"
 #include "platform/format_text.h"
@@ -15,8 +16,8 @@
 #include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
 #include "score/neighbours/shell.h"
-#include "score/open_queue.h"
-#include "score/score_pages.h"
+#include "document/open_queue.h"
+#include "document/score_pages.h"
 #include "score/score_state.h"
 
 #include <algorithm>
@@ -211,4 +212,20 @@ void UpdatePageCounters() {
     SetPageCounterFields(current, count);
     ResetScoreSelection();
     EnableScoreCommands();
+}
+
+void DeletePageEntry(int32_t index) {
+    if (!IsValidPageEntry(index))
+        return;
+    const bool wasCurrent = RemovePageEntry(index);
+    if (ScoreWindowOpen() && wasCurrent) {
+        LayoutOutputWindow(true, false);
+        InvalidateScoreViews();
+    }
+    if (wasCurrent) {
+        ReleasePageImageAreas();
+        CloseScanWindow();
+        ScoreShowsEntryPage = false;
+        CurrentPageEntry = -1;
+    }
 }
