@@ -17,6 +17,9 @@ scripts/build.sh wine
 echo "== duplicate definitions"
 scripts/check-duplicate-symbols.sh build/native build/asan build/wine
 
+echo "== layers"
+scripts/check-layers.sh build/native build/wine
+
 echo "== native tests"
 ctest --test-dir build/native -j "$jobs"
 
