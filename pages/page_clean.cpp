@@ -8,6 +8,7 @@
 #include "pages/page_preparation.h"
 #include "pages/preparation_services.h"
 #include "pages/step_progress.h"
+#include "platform/settings_groups.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ void CleanPageImage() {
     const int32_t gapSize = dpi / 100;
     const int32_t speckSize = dpi / 150;
     const bool noisy =
-        !PagePreparationSettings.readHandwrittenMusic && cleaner.HoleRatio() > kNoisyHoleRatio;
+        !GeneralSettings.readHandwrittenMusic && cleaner.HoleRatio() > kNoisyHoleRatio;
     if (noisy) {
         for (int32_t pass = 0; pass < kMaxCleaningPasses && cleaner.FillPinholes(pass); ++pass) {
         }

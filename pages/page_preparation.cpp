@@ -12,6 +12,7 @@
 #include "pages/step_progress.h"
 #include "platform/error_messages.h"
 #include "platform/program_folders.h"
+#include "platform/settings_groups.h"
 #include "platform/uni_file.h"
 
 namespace {
@@ -96,14 +97,14 @@ bool PreparePageImage(int32_t levels, bool cropToBoundary) {
     }
 
     if (levels == 2) {
-        if (PagePreparationSettings.showBwWarning && !preview && !staveFile)
+        if (GlobalSettings.showBwWarning && !preview && !staveFile)
             ShowBlackWhiteScanWarning();
         double histogram[2];
         ComputeImageHistogram(histogram, 2);
         if (!staveFile)
             InvertIfNegative(histogram, 2);
         double angle = 0;
-        if (PagePreparationSettings.autoRotate && !preview && !staveFile)
+        if (GeneralSettings.autoRotate && !preview && !staveFile)
             angle = FindPageAngle(2);
         if (std::fabs(angle) < kSmallestLevelling)
             angle = 0;

@@ -82,11 +82,9 @@ bool CloseHandwrittenScore() {
 void SaveHandwritingUiState(bool, bool, int32_t) {}
 void RequestHandwritingTranscription() {}
 
-// ---- Page preparation's neighbours: the settings store, page acquisition, the recognition
-// driver and the application's dialogs
+// ---- Page preparation's neighbours: page acquisition, the recognition driver and the
+// application's dialogs
 
-// Stands in for the settings store (General and Global settings).
-PreparationSettings PagePreparationSettings;
 // Stand in for page acquisition's preview state.
 bool ScanPreviewMode = false;
 int32_t ScanPreviewCrop[4] = {0, 0, 0, 0};

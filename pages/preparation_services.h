@@ -1,17 +1,10 @@
 #pragma once
-// What page preparation takes from its neighbours: settings, the scanning preview and the
-// recognition driver's stave-file flag, a scan's default name and the black-and-white advice.
+// What page preparation takes from its neighbours besides the settings in force ("Auto rotate"
+// and "Read handwritten music" in GeneralSettings, "Show BWWarning dialog" in GlobalSettings):
+// the scanning preview and the recognition driver's stave-file flag, a scan's default name and
+// the black-and-white advice.
 
 #include <cstdint>
-
-// The settings preparation reads: General settings "Auto rotate" and "Read handwritten music",
-// Global setting "Show BWWarning dialog" (defaults as a new installation has them).
-struct PreparationSettings {
-    bool autoRotate = true;
-    bool readHandwrittenMusic = false;
-    bool showBwWarning = true;
-};
-extern PreparationSettings PagePreparationSettings;
 
 // Set while a freshly scanned page is shown as a preview before it is filed; preparation then
 // writes the printed area into ScanPreviewCrop (x0, y0, x1, y1 in page pixels) instead of

@@ -44,7 +44,6 @@ SpriteArea* CopyOf(SpriteArea* area) {
 
 void Prepare(benchmark::State& state, SpriteArea* input, int32_t levels) {
     CurrentPageResolution = kDpi;
-    PagePreparationSettings = PreparationSettings{};
     for (auto _ : state) {
         state.PauseTiming();
         FreeLoadedImage();

@@ -79,7 +79,7 @@ TEST_F(PageAngleTest, LevelPageIsNotTurned) {
 TEST_F(PageAngleTest, PageOnItsSideIsTurnedUpright) {
     const Area mask = StavePage();
     // Without levelling the page is turned anticlockwise by a quarter.
-    PagePreparationSettings.autoRotate = false;
+    ReadSettings({{u"Auto rotate", false}});
     LoadedImageArea = Give(TurnedClockwise(mask.get()));
     SpriteArea* probe = LoadedImageArea;
     EXPECT_TRUE(IsPageOnSide(&probe, 2));
@@ -87,7 +87,7 @@ TEST_F(PageAngleTest, PageOnItsSideIsTurnedUpright) {
     EXPECT_LT(Differing(PageImageArea, mask.get()), kWidth * 4 + kHeight * 4);
 
     // With levelling it is turned by an angle near 90 degrees.
-    PagePreparationSettings.autoRotate = true;
+    ReadSettings({{u"Auto rotate", true}});
     LoadedImageArea = Give(TurnedClockwise(mask.get()));
     EXPECT_NEAR(std::fabs(FindPageAngle(2)), 90, kAngleTolerance);
     ASSERT_TRUE(PreparePageImage(2, false));

@@ -179,7 +179,7 @@ TEST_F(PageStepsTest, CleaningDependsOnResolutionAndSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dpi << " dpi, handwritten " << c.handwritten);
         CurrentPageResolution = c.dpi;
-        PagePreparationSettings.readHandwrittenMusic = c.handwritten;
+        ReadSettings({{u"Read handwritten music", c.handwritten}});
         ReplacePageImage(Give(NoisyPage()));
         CleanPageImage();
         const PageRaster page = RasterOf(PageImageArea);

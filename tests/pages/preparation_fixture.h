@@ -1,11 +1,17 @@
 #pragma once
-// A clean state of the page images and the preparation settings for every test.
+// A clean state of the page images and the settings for every test: the settings are read from
+// a store the way start-up reads them from the registry, so a test changes one by storing it.
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
 
 #include "pages/page_images.h"
 #include "pages/preparation_services.h"
 #include "platform/headless/recorded_ui.h"
+#include "platform/settings_groups.h"
+#include "tests/platform/memory_settings_store.h"
 #include "tests/pages/synthetic_pages.h"
 
 class PreparationTest : public ::testing::Test {
@@ -21,10 +27,21 @@ protected:
         ReplacePageImage(nullptr);
         ReplaceOriginalImage(nullptr);
         CurrentPageResolution = 300;
-        PagePreparationSettings = PreparationSettings{};
+        ReadSettings({});
         ScanPreviewMode = false;
         StaveFileFlag = 0;
         CurrentImagePath.clear();
+    }
+
+    // Reads both groups of settings from a store holding only the given "True"/"False" values;
+    // every other setting takes the default of a new installation.
+    static void ReadSettings(std::initializer_list<std::pair<const char16_t*, bool>> values) {
+        MemorySettingsStore store;
+        for (const auto& [name, value] : values)
+            store.WriteText(name, SettingBoolText(value));
+        const SettingsEnvironment none = {};
+        ReadGeneralSettingsFrom(store, none);
+        ReadGlobalSettingsFrom(store, none);
     }
 
     // Hands an area to the page images (they free it).

@@ -1,70 +1,13 @@
 #include "platform/settings_groups.h"
+#include "tests/platform/memory_settings_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Settings kept in memory with the registry's value types.
-class MemoryStore : public SettingsStore {
-public:
-    enum class Type { Text, Number, Binary };
-    struct Value {
-        Type type;
-        std::u16string text;
-        uint32_t number = 0;
-        std::vector<uint8_t> bytes;
-    };
-    std::map<std::u16string, Value> values;
-    int32_t writes = 0;
-
-    bool ReadText(const char16_t* name, char16_t* buffer, int32_t capacity) override {
-        auto it = values.find(name);
-        if (it == values.end() || it->second.type != Type::Text ||
-            static_cast<int32_t>(it->second.text.size()) >= capacity)
-            return false;
-        std::memcpy(buffer, it->second.text.c_str(), (it->second.text.size() + 1) * 2);
-        return true;
-    }
-    bool ReadNumber(const char16_t* name, uint32_t& value) override {
-        auto it = values.find(name);
-        if (it == values.end() || it->second.type != Type::Number)
-            return false;
-        value = it->second.number;
-        return true;
-    }
-    bool ReadBinary(const char16_t* name, void* buffer, uint32_t size) override {
-        auto it = values.find(name);
-        if (it == values.end() || it->second.type != Type::Binary ||
-            it->second.bytes.size() != size)
-            return false;
-        std::memcpy(buffer, it->second.bytes.data(), size);
-        return true;
-    }
-    bool WriteText(const char16_t* name, const char16_t* text) override {
-        ++writes;
-        values[name] = {Type::Text, text, 0, {}};
-        return true;
-    }
-    bool WriteNumber(const char16_t* name, uint32_t value) override {
-        ++writes;
-        values[name] = {Type::Number, u"", value, {}};
-        return true;
-    }
-    bool WriteBinary(const char16_t* name, const void* bytes, uint32_t size) override {
-        ++writes;
-        auto* p = static_cast<const uint8_t*>(bytes);
-        values[name] = {Type::Binary, u"", 0, std::vector<uint8_t>(p, p + size)};
-        return true;
-    }
-
-    const std::u16string& Text(const char16_t* name) { return values.at(name).text; }
-    uint32_t Number(const char16_t* name) { return values.at(name).number; }
-};
 
 bool notationInstalled = false;
 bool wiaPresent = false;
@@ -99,8 +42,8 @@ protected:
         wiaPresent = false;
         folderCalls = 0;
     }
-    MemoryStore general;
-    MemoryStore global;
+    MemorySettingsStore general;
+    MemorySettingsStore global;
 };
 
 TEST_F(SettingsGroupsTest, FirstRunStoresEveryValueWithItsDefault) {
@@ -156,7 +99,7 @@ TEST_F(SettingsGroupsTest, MachineDependentDefaults) {
     const Case cases[] = {{false, false, 1, u"True", 2}, {true, true, 0, u"False", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notation);
-        MemoryStore store;
+        MemorySettingsStore store;
         notationInstalled = c.notation;
         wiaPresent = c.wia;
         ReadGeneralSettingsFrom(store, kEnvironment);
@@ -176,7 +119,7 @@ TEST_F(SettingsGroupsTest, BooleansReadWithoutCaseAndOtherTextsAreFalse) {
                           {u"true", true, u"True"},  {u"1", false, u"False"},
                           {u"yes", false, u"False"}, {u"True ", false, u"False"}};
     for (const Case& c : cases) {
-        MemoryStore store;
+        MemorySettingsStore store;
         store.WriteText(u"Read text", c.stored);
         ReadGeneralSettingsFrom(store, kEnvironment);
         EXPECT_EQ(GeneralSettings.readText, c.on);
@@ -232,7 +175,7 @@ TEST_F(SettingsGroupsTest, RecentFileCountIsClampedToTheList) {
     EXPECT_EQ(GlobalSettings.recentFileCount, 5);
     EXPECT_EQ(Str(GlobalSettings.recentFiles[4]), u"C:\\score4");
 
-    MemoryStore written;
+    MemorySettingsStore written;
     GlobalSettings.recentFileCount = 2;
     WriteGlobalSettingsTo(written);
     EXPECT_EQ(written.Number(u"Number of recent files"), 2u);
