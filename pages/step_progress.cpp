@@ -1,5 +1,6 @@
 #include "pages/step_progress.h"
 
+#include "pages/page_images.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -9,7 +10,7 @@ int32_t ShownPercent = -1;
 void ShowPreparationStep(int32_t stringId, bool withFileName) {
     char16_t text[256];
     UiLoadString(stringId, text, 256);
-    UiShowProgress(text, withFileName, false);
+    UiShowProgress(text, withFileName ? CurrentImagePath.c_str() : nullptr, false);
     ShownPercent = -1;
     SetStepProgress(0);
 }

@@ -35,8 +35,9 @@ int32_t UiLoadString(int32_t stringId, char16_t* buffer, int32_t capacity);
 // answer (kAnswer*).
 int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t style);
 
-// The progress window of long operations.
-void UiShowProgress(const char16_t* text, bool withFileName, bool showEscLine);
+// The progress window of long operations. With imagePath (the current page's image path) the
+// title names its file; null leaves the title as it is.
+void UiShowProgress(const char16_t* text, const char16_t* imagePath, bool showEscLine);
 void UiSetProgress(int32_t percent);
 void UiHideProgress();
 

@@ -22,8 +22,9 @@ struct RecordedPost {
 struct RecordedUi {
     std::vector<RecordedMessageBox> boxes;
     std::vector<RecordedPost> posts;
-    std::vector<int32_t> progress;   // every position set, -1 for hide
+    std::vector<int32_t> progress; // every position set, -1 for hide
     std::u16string progressText;
+    std::u16string progressImagePath; // the last path the title named
     bool progressVisible = false;
     // Answers given to the next message boxes, oldest first; kAnswerOk (or kAnswerYes for
     // yes/no boxes) when the queue is empty.

@@ -81,9 +81,11 @@ int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t sty
     return (buttons == kBoxYesNo || buttons == kBoxYesNoCancel) ? kAnswerYes : kAnswerOk;
 }
 
-void UiShowProgress(const char16_t* text, bool, bool) {
+void UiShowProgress(const char16_t* text, const char16_t* imagePath, bool) {
     std::lock_guard<std::mutex> hold(recordLock);
     TheRecordedUi().progressText = text ? text : u"";
+    if (imagePath != nullptr)
+        TheRecordedUi().progressImagePath = imagePath;
     TheRecordedUi().progressVisible = true;
 }
 

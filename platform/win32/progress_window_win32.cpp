@@ -49,7 +49,7 @@ INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     return 0;
 }
 
-BOOL ShowProgressWindow(const WCHAR* text, bool withFileName, bool showEscLine) {
+BOOL ShowProgressWindow(const WCHAR* text, const WCHAR* imagePath, bool showEscLine) {
     char16_t ellipsis[kEllipsisUnits];
     UiLoadString(kEllipsis, ellipsis, kEllipsisUnits);
     char16_t line[kLineUnits];
@@ -68,12 +68,11 @@ BOOL ShowProgressWindow(const WCHAR* text, bool withFileName, bool showEscLine) 
     BringWindowToTop(ProgressWindow);
     UniSetDlgItemText(ProgressWindow, IDC_PROGRESS_TEXT, W(line));
 
-    if (withFileName) {
+    if (imagePath != nullptr) {
         char16_t open[kLineUnits], close[kLineUnits], title[kLineUnits];
         UiLoadString(kFileTitleOpen, open, kLineUnits);
         UiLoadString(kFileTitleClose, close, kLineUnits);
-        FormatText(title, kLineUnits, u"%s%s%s", open, U(ProgressFileName(GetCurrentImagePath())),
-                   close);
+        FormatText(title, kLineUnits, u"%s%s%s", open, U(ProgressFileName(imagePath)), close);
         UniSetWindowText(ProgressWindow, W(title));
     }
     return ShowWindow(GetDlgItem(ProgressWindow, IDC_PROGRESS_ESC_LINE),

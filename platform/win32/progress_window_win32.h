@@ -7,9 +7,10 @@
 
 #include <cstdint>
 
-// Shows text with a trailing ellipsis; with withFileName the title names the current page's
-// image file. Returns the result of showing or hiding the Esc line.
-BOOL ShowProgressWindow(const WCHAR* text, bool withFileName, bool showEscLine);
+// Shows text with a trailing ellipsis; with imagePath (the current page's image path) the title
+// names its file, with null the title stays. Returns the result of showing or hiding the Esc
+// line.
+BOOL ShowProgressWindow(const WCHAR* text, const WCHAR* imagePath, bool showEscLine);
 void SetProgressPosition(int32_t percent);
 void HideProgressWindow();
 INT_PTR CALLBACK ProgressDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -37,8 +37,8 @@ int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t sty
     return MessageBoxW(MainFrame, Wide(text), Wide(caption), style);
 }
 
-void UiShowProgress(const char16_t* text, bool withFileName, bool showEscLine) {
-    ShowProgressWindow(Wide(text), withFileName, showEscLine);
+void UiShowProgress(const char16_t* text, const char16_t* imagePath, bool showEscLine) {
+    ShowProgressWindow(Wide(text), imagePath ? Wide(imagePath) : nullptr, showEscLine);
 }
 
 void UiSetProgress(int32_t percent) {

@@ -122,7 +122,5 @@ int GetScanStripHeight();
 // Shades (greys) or restores the button of command in the toolbar's button table; false when
 // the toolbar has no such button.
 bool ShadeToolbarCommand(HWND toolbar, int32_t command, bool shaded);
-// The image path of the current page (a file name for the progress title); empty for none.
-const WCHAR* GetCurrentImagePath();
 // True when at least one WIA scanner exists; with a combo box, fills it with their names.
 bool FillScannerCombo(HWND combo);

@@ -192,6 +192,7 @@ TEST_F(PageStepsTest, CleaningDependsOnResolutionAndSettings) {
 
 TEST_F(PageStepsTest, GreyPagesArePreparedToOneBit) {
     CurrentPageResolution = 100;
+    CurrentImagePath = u"C:\\scans\\Hymn 12.tif";
     Area mask = synthetic::NewArea(827, 1169, kSpriteMode1Bit);
     synthetic::DrawStavePage(mask.get(), 100);
     for (int32_t levels : {256, 16}) {
@@ -215,6 +216,8 @@ TEST_F(PageStepsTest, GreyPagesArePreparedToOneBit) {
         EXPECT_EQ(CurrentPageImageInfo.width, 827);
         EXPECT_STREQ(PageSpriteName, "scanned");
         EXPECT_GT(synthetic::CompareInk(mask.get(), PageImageArea).inkFound, 0.95);
+        // The conversion's progress window named the page's file.
+        EXPECT_EQ(TheRecordedUi().progressImagePath, u"C:\\scans\\Hymn 12.tif");
         EXPECT_FALSE(TheRecordedUi().progressVisible);
     }
 }

@@ -171,7 +171,7 @@ protected:
     void SetUp() override {
         ResetRecordedUi();
         // The driver shows its progress window while a page is read.
-        UiShowProgress(u"Reading", false, true);
+        UiShowProgress(u"Reading", nullptr, true);
         std::memcpy(savedProgramFolder_, ProgramFolderNarrow, sizeof savedProgramFolder_);
         folder_ = fs::temp_directory_path() /
                   ("sg_engine_" + std::to_string(getpid()) + "_" +

@@ -15,11 +15,6 @@
 
 #include <cstring>
 
-// The page store's current image path, for this test program.
-const WCHAR* GetCurrentImagePath() {
-    return L"C:\\scans\\Page one.tif";
-}
-
 namespace {
 
 std::u16string ItemText(HWND dialog, int item) {
@@ -29,7 +24,7 @@ std::u16string ItemText(HWND dialog, int item) {
 }
 
 TEST(Dialogs, ProgressWindowShowsTextFileTitleAndPosition) {
-    UiShowProgress(u"Reading page", true, true);
+    UiShowProgress(u"Reading page", u"C:\\scans\\Page one.tif", true);
     ASSERT_NE(ProgressWindow, nullptr);
     EXPECT_EQ(ItemText(ProgressWindow, IDC_PROGRESS_TEXT), u"Reading page...");
     EXPECT_EQ(WindowText(ProgressWindow), u"Reading \"Page one.tif\"");
@@ -39,7 +34,7 @@ TEST(Dialogs, ProgressWindowShowsTextFileTitleAndPosition) {
 
     // A second call reuses the window; without a file name the title stays.
     HWND first = ProgressWindow;
-    UiShowProgress(u"Cleaning", false, false);
+    UiShowProgress(u"Cleaning", nullptr, false);
     EXPECT_EQ(ProgressWindow, first);
     EXPECT_EQ(ItemText(ProgressWindow, IDC_PROGRESS_TEXT), u"Cleaning...");
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(ProgressWindow, IDC_PROGRESS_ESC_LINE)));
