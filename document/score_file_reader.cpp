@@ -7,6 +7,8 @@
 #include "platform/text_conversion.h"
 #include "platform/uni_file.h"
 #include "platform/checked_file_io.h"
+#include "pages/page_names.h"
+#include "pages/page_store_services.h"
 #include "score/neighbours/editor.h"
 #include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
@@ -357,16 +359,17 @@ void CopyPath(char16_t* dest, const char16_t* source) {
     dest[n] = 0;
 }
 
-// The page list's entries follow the score: pages no longer in it lose their score, read
-// pages of the score get it.
+// The page list's entries follow the score: read pages of the score get it and, while the score
+// window is open, pages no longer in it lose it.
 void ReconcilePageEntries() {
     const char16_t* name = ScorePath[0] != 0 ? ScorePath : ScoreBaseName;
+    const bool dropGonePages = ScoreWindowOpen();
     for (int32_t i = 0; i < PageEntryCount; ++i) {
         PageEntry& entry = PageTable[i];
         bool inScore = IsScoreKey(entry.pageId);
         if (entry.scorePageNumber < 0 && !inScore)
             continue;
-        if (entry.state >= 2 && SameTextNoCase(entry.scorePath, name)) {
+        if (dropGonePages && entry.state >= 2 && SameTextNoCase(entry.scorePath, name)) {
             bool gone = (entry.flags & kPageEntryHandwritten) != 0 ? !HandwritingFileExists(entry)
                                                                    : !inScore;
             if (gone) {
@@ -384,7 +387,8 @@ void ReconcilePageEntries() {
     WritePageIndex();
 }
 
-// The name scanning gives new pages: the file name without folder and extension.
+// The name scanning gives new pages: the file name without folder and extension, made a page
+// name ("Sonata 2.opt" gives "Sonata").
 void SetDefaultPageName(const char16_t* path) {
     std::u16string_view full(path);
     size_t start = full.find_last_of(u"\\/");
@@ -392,8 +396,9 @@ void SetDefaultPageName(const char16_t* path) {
     size_t dot = name.rfind(u'.');
     if (dot != std::u16string_view::npos && dot + 4 >= name.size())
         name = name.substr(0, dot);
-    size_t n = std::min<size_t>(name.size(), kDefaultPageNameUnits - 1);
-    std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), DefaultPageName);
+    std::u16string_view base(MakeBaseName(std::u16string(name).c_str()));
+    size_t n = std::min<size_t>(base.size(), kDefaultPageNameUnits - 1);
+    std::copy(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n), DefaultPageName);
     DefaultPageName[n] = 0;
 }
 
@@ -470,8 +475,10 @@ bool ReadScoreFile(char16_t* path, bool restoring, bool backupHeader) {
         CurrentScorePage = 0;
         CurrentPageDirty = false;
         ShowPage(1, false, false);
+        ShowOpenedScore();
         EnableScoreCommands();
         FindTimeSignatureAtPageStart();
+        RepaintPageStartTimeSignature();
     }
     ResetPageBuilderClefs();
     if (StreamVersion >= kWideTextVersion && !restoring)

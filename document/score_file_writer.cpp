@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/error_messages.h"
+#include "platform/program_folders.h"
 #include "platform/text_conversion.h"
 #include "platform/uni_file.h"
 #include "platform/checked_file_io.h"
@@ -133,7 +134,7 @@ bool SameText(const char16_t* a, const char16_t* b) {
 void AdoptSavedPath(const char16_t* path) {
     if (ScorePath[0] != 0 && !SameText(ScorePath, path) && IsInWorkingDocuments(ScorePath) &&
         !IsInWorkingDocuments(path))
-        UniRemove(ScorePath);
+        DeleteFileChecked(ScorePath); // a failure leaves its message in the file error text
     AddRecentFile(path);
     if (ScorePath != path) {
         size_t n = std::min<size_t>(std::u16string_view(path).size(), kPathUnits - 1);

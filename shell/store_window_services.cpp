@@ -1,11 +1,15 @@
 // What the page store and the score model ask of the frame and its document windows: whether
 // the score and scanned-page windows are open, closing and repainting them, the score toolbar's
-// page fields, the wait cursor, Escape in the frame and running a frame command.
+// page fields, the wait cursor, Escape in the frame, running a frame command and showing a score
+// that was just opened.
 
 #include "platform/win32/dialog_controls_win32.h"
 #include "platform/win32/draw_state_win32.h"
 #include "platform/win32/numbered_windows_win32.h"
+#include "platform/settings_groups.h"
 #include "platform/win32/window_globals.h"
+#include "shell/resource.h"
+#include "shell/shell_state.h"
 #include "shell/pending_services.h"
 #include "shell/shell_text.h"
 
@@ -60,4 +64,18 @@ bool EscapePressedInFrame() {
 void SendFrameCommand(int32_t commandId) {
     if (MainFrame != nullptr)
         SendMessageW(MainFrame, WM_COMMAND, static_cast<WPARAM>(commandId), 0);
+}
+
+void ShowOpenedScore() {
+    CheckMenuItem(ShellMenus.score, CMD_GUITAR_TAB_RHYTHM,
+                  MF_BYCOMMAND | (GlobalSettings.printGuitarTabRhythm ? MF_CHECKED : MF_UNCHECKED));
+    CreateScoreWindow();
+    if (IsOpenWindowValue(ScoreWindow))
+        SetFocus(ScoreWindow);
+}
+
+// The keypad enters notes against the metre in force at the page's start.
+void RepaintPageStartTimeSignature() {
+    if (KeypadToolWindow.window != nullptr)
+        InvalidateRect(KeypadToolWindow.window, nullptr, FALSE);
 }

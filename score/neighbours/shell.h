@@ -9,6 +9,11 @@
 // Carries out a menu command of the frame as if the user chose it.
 void SendFrameCommand(int32_t commandId);
 void EnableScoreCommands();
+// After a score was opened: the "Print guitar tab rhythm" menu check follows the setting the file
+// gave, and the score window opens (or comes to the front) with the focus.
+void ShowOpenedScore();
+// Repaints the tool window that shows the time signature at the current page's start.
+void RepaintPageStartTimeSignature();
 // A score was opened: its Save writes the current version, and its Save As starts from the
 // score's own name and type, not from the choices made for the score before.
 void ResetScoreSaveChoices();

@@ -34,4 +34,6 @@ bool EscapePressedInFrame() {
 // refused rather than losing changes).
 void SendFrameCommand(int32_t) {}
 void EnableScoreCommands() {}
+void ShowOpenedScore() {}
+void RepaintPageStartTimeSignature() {}
 void ResetScoreSaveChoices() {}

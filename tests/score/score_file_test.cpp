@@ -1,3 +1,8 @@
+#include "pages/page_table.h"
+#include "platform/binary_file.h"
+#include "platform/folder_queries.h"
+#include "platform/message_text.h"
+#include "platform/program_folders.h"
 #include "platform/settings_groups.h"
 #include "platform/ui_services.h"
 #include "platform/uni_file.h"
@@ -466,4 +471,59 @@ TEST_F(ScoreFile, VersionOneFilesHaveNoPageBlocks) {
         EXPECT_EQ(ScorePageKeys[p], -1);
     }
     EXPECT_FALSE(UniPathExists(PageDataFilePath(5, true).c_str()));
+}
+
+TEST_F(ScoreFile, AnOpenedScoreNamesNewScansAfterItsFile) {
+    MakeSampleScore();
+    std::u16string file = TestPath(u"Sonata: slow 2.opt");
+    ASSERT_TRUE(WriteScoreFile(file.c_str(), false, kTransferNone, false, false, 0, false));
+    ResetScoreModel();
+    ASSERT_TRUE(ReadScore(file));
+    // Without the page number and with no character a file name cannot hold.
+    EXPECT_EQ(std::u16string(DefaultPageName), u"Sonata_ slow");
+}
+
+TEST_F(ScoreFile, PagesOfTheScoreKeepItsNameWhileNoScoreWindowShowsIt) {
+    MakeSampleScore();
+    std::u16string file = TestPath(u"Sonata.opt");
+    ASSERT_TRUE(WriteScoreFile(file.c_str(), false, kTransferNone, false, false, 0, false));
+    ResetScoreModel();
+    // A read page whose page left the score, and an unread page of the score.
+    PageEntryCount = 2;
+    PageTable[0] = PageEntry{};
+    PageTable[0].pageId = 5000;
+    PageTable[0].state = 2;
+    PageTable[0].scorePageNumber = 3;
+    std::copy(file.begin(), file.end(), PageTable[0].scorePath);
+    PageTable[1] = PageEntry{};
+    PageTable[1].pageId = 1001;
+    ASSERT_TRUE(ReadScore(file));
+    EXPECT_EQ(std::u16string(PageTable[0].scorePath), file);
+    EXPECT_EQ(std::u16string(PageTable[1].scorePath), file);
+    EXPECT_EQ(PageTable[1].state, 2);
+}
+
+TEST_F(ScoreFile, SavingAWorkingDocumentElsewhereDeletesTheWorkingCopy) {
+    MakeSampleScore();
+    char16_t folder[kPathUnits];
+    ASSERT_TRUE(BuildWorkingFolderPath(folder, u"Working Documents"));
+    std::filesystem::create_directories(Utf8Path(folder));
+    const std::u16string saved = TestPath(u"Final.opt");
+
+    const std::u16string draft = std::u16string(folder) + PathSeparator() + u"Draft.opt";
+    WriteFileBytes(draft, {'O', 'L', 'D'});
+    std::memcpy(ScorePath, draft.c_str(), (draft.size() + 1) * sizeof(char16_t));
+    ASSERT_TRUE(WriteScoreFile(saved.c_str(), false, kTransferNone, false, false, 0, false));
+    EXPECT_FALSE(std::filesystem::exists(Utf8Path(draft)));
+    EXPECT_EQ(std::u16string(ScorePath), saved);
+
+    // A working copy that cannot go stays, and the file layer says why.
+    const std::u16string stuck = std::u16string(folder) + PathSeparator() + u"Stuck.opt";
+    std::filesystem::create_directories(Utf8Path(stuck) / "inside");
+    std::memcpy(ScorePath, stuck.c_str(), (stuck.size() + 1) * sizeof(char16_t));
+    FileErrorBlock.message[0] = 0;
+    ASSERT_TRUE(WriteScoreFile(saved.c_str(), false, kTransferNone, false, false, 0, false));
+    EXPECT_TRUE(std::filesystem::exists(Utf8Path(stuck)));
+    EXPECT_EQ(std::u16string(FileErrorBlock.message), LoadMessageText(kMsgFileDeleteFailed));
+    EXPECT_EQ(std::u16string(ScorePath), saved);
 }
