@@ -13,8 +13,8 @@ namespace {
 constexpr WCHAR kVendorKey[] = L"SOFTWARE\\Kantorel Software";
 constexpr WCHAR kApplicationPathKey[] = L"ApplicationPath";
 constexpr WCHAR kFullExecutable[] = L"Kantorel.exe";
-constexpr WCHAR kEntryExecutable[] = L"KantorelFirst.exe";
-constexpr WCHAR kTopExecutable[] = L"KantorelUltimate.exe";
+constexpr WCHAR kEntryExecutable[] = L"KantorelLite.exe";
+constexpr WCHAR kTopExecutable[] = L"KantorelPro.exe";
 
 // The product keys in the order they are tried: the current version, its entry-level edition,
 // then three older versions, each as the full and the entry-level edition.
@@ -23,9 +23,9 @@ struct ProductKey {
     bool entryLevel;
 };
 constexpr ProductKey kProducts[8] = {
-    {L"Kantorel", false},        {L"Kantorel First", true},   {L"Kantorel 7", false},
-    {L"Kantorel 7 First", true}, {L"Kantorel 6", false},      {L"Kantorel 6 First", true},
-    {L"Kantorel 5", false},      {L"Kantorel 5 First", true},
+    {L"Kantorel", false},       {L"Kantorel Lite", true},   {L"Kantorel 3", false},
+    {L"Kantorel 3 Lite", true}, {L"Kantorel 2", false},     {L"Kantorel 2 Lite", true},
+    {L"Kantorel 1", false},     {L"Kantorel 1 Lite", true},
 };
 
 enum class Search { Found, NoProduct, NoPath };

@@ -242,13 +242,13 @@ TEST_F(RegistrySettingsTest, SettingAccessorsStoreDefaultsOnFailedReads) {
 
 TEST_F(RegistrySettingsTest, NotationProgramChangesTheDefaults) {
     // Registered only in the 32-bit view, as an older full edition: found on the second pass.
-    SetText(HKEY_LOCAL_MACHINE, kVendorPath + u"\\Kantorel 6\\ApplicationPath", nullptr,
+    SetText(HKEY_LOCAL_MACHINE, kVendorPath + u"\\Kantorel 2\\ApplicationPath", nullptr,
             u"C:\\Program Files\\Kantorel");
     ReadGeneralSettings();
     EXPECT_EQ(GeneralSettings.outputDragMode, 0);
     EXPECT_FALSE(GeneralSettings.useStaveglassKeypad);
     // The executable has no version, so the top edition's name is taken.
-    EXPECT_EQ(U(NotationProgramPath), u"C:\\Program Files\\Kantorel\\KantorelUltimate.exe");
+    EXPECT_EQ(U(NotationProgramPath), u"C:\\Program Files\\Kantorel\\KantorelPro.exe");
     EXPECT_EQ(NotationProgramVersion, 0.0);
 }
 
@@ -265,11 +265,10 @@ TEST_F(RegistrySettingsTest, NotationProgramSearchRules) {
     // A long install folder (over 129 characters) is still found.
     const std::u16string deep = u"C:\\" + std::u16string(150, u'd');
     const Case cases[] = {
-        {u"Kantorel First", u"C:\\K\\", KEY_WOW64_64KEY, true, false, 1,
-         u"C:\\K\\KantorelFirst.exe"},
-        {u"Kantorel", deep, KEY_WOW64_64KEY, true, false, 1, deep + u"\\KantorelUltimate.exe"},
+        {u"Kantorel Lite", u"C:\\K\\", KEY_WOW64_64KEY, true, false, 1, u"C:\\K\\KantorelLite.exe"},
+        {u"Kantorel", deep, KEY_WOW64_64KEY, true, false, 1, deep + u"\\KantorelPro.exe"},
         // A product key without its application path: not found, the other view not tried.
-        {u"Kantorel 5", u"", KEY_WOW64_64KEY, false, true, 0, u""},
+        {u"Kantorel 1", u"", KEY_WOW64_64KEY, false, true, 0, u""},
         {u"Other", u"C:\\K", KEY_WOW64_32KEY, true, false, 0, u""},
     };
     for (const Case& c : cases) {
