@@ -115,11 +115,11 @@ void AssignStemmedVoice(RhythmBar& bar, int32_t s, int32_t i) {
         return;
     }
     e.voice = HasFlag(e, kEventStemDownSide) ? 1 : 0;
-    // Two stems of one side in one slot belong to two voices: on the first side the higher
-    // keeps the voice, on the second the lower.
+    // A stem meeting an earlier event of its voice in the slot (a note or a rest) belongs to
+    // another voice: on the first side the higher keeps the voice, on the second the lower.
     for (int32_t j = 0; j < i; ++j) {
         RhythmEvent& other = bar.At(s, j);
-        if (!Counts(other) || !IsNote(other) || other.stemDir != 0 || other.voice != e.voice)
+        if (!Counts(other) || other.stemDir != 0 || other.voice != e.voice)
             continue;
         int32_t hOther = (other.topY + other.bottomY) & ~1;
         int32_t hThis = (e.topY + e.bottomY) & ~1;

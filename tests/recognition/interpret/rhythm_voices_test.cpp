@@ -177,4 +177,17 @@ TEST_F(RhythmVoices, ABeamContinuationNeedsABeamedNoteBeforeItOnceVoicesOverlap)
     EXPECT_TRUE(CheckVoiceConsistency(bar));
 }
 
+// A stem of one side meeting an earlier event of its voice in the slot is told apart from it by
+// height, whether that event is a note or a rest: here the rest below keeps the stem-down voice,
+// the note above it takes the next one, and the bar without the first voice is renumbered.
+TEST_F(RhythmVoices, AStemIsToldApartFromARestOfItsVoice) {
+    Chord note;
+    note.sameTime = true;
+    note.stemDown = true;
+    RhythmBar bar;
+    BuildWithRows(Concat({RestToken(kQuarter), ChordToken(note)}), {130, 100}, bar);
+    AssignVoices(bar, -1, -1, 1);
+    EXPECT_EQ(Voices(bar), (std::vector<int>{0, 2}));
+}
+
 } // namespace rhythm_voices_test
