@@ -11,6 +11,7 @@ enum : int32_t {
     kMsgBytesMore = 10057,           // after an amount in bytes
     kMsgKilobytesMore = 10058,       // after an amount in kilobytes
     kMsgNoMemory = 10060,            // a stream cannot grow
+    kMsgHeapDamaged = 10061,         // the heap checks as damaged
     kMsgSaveQuestionCaption = 10075, // caption of the save questions
     kMsgSaveBeforeClosing = 10076,   // save this score first?
     kMsgSaveBeforeOpening = 10077,   // save the current score first?

@@ -2,6 +2,7 @@
 
 #include "platform/error_messages.h"
 #include "platform/format_text.h"
+#include "platform/heap_blocks.h"
 #include "platform/message_text.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
@@ -18,6 +19,11 @@ bool Reserve(uint8_t*& buffer, int32_t length, int32_t& capacity, int32_t n) {
     int64_t need = buffer == nullptr ? n : int64_t{length} + n - capacity;
     if (need <= 0)
         return true;
+    // Growing over a damaged heap would only spread the damage into the score.
+    if (!Heap_Check()) {
+        ShowErrorMessage(LoadMessageText(kMsgHeapDamaged).c_str());
+        return false;
+    }
     int64_t grown = (buffer == nullptr ? 0 : capacity) + (need & ~int64_t{31}) + 32;
     if (grown > INT32_MAX) {
         ReportStreamMemoryShortage(n);

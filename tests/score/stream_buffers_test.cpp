@@ -1,6 +1,10 @@
+#include "platform/heap_blocks.h"
 #include "score/page_offsets.h"
 #include "score/stream_buffers.h"
 #include "score_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
 
 using StreamBuffers = ScoreModelTest;
 
@@ -72,4 +76,23 @@ TEST_F(StreamBuffers, OutOfMemoryNamesTheMissingAmount) {
     ASSERT_EQ(TheRecordedUi().boxes.size(), 1u);
     EXPECT_NE(TheRecordedUi().boxes[0].text.find(u"128"), std::u16string::npos);
     EXPECT_TRUE(MessageShown(10060));
+}
+
+// Once the heap checks as damaged no stream grows, and the user is told why. The damage stays
+// for the life of the process, so the check runs in a child of its own.
+TEST_F(StreamBuffers, ADamagedHeapStopsEveryGrowth) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto damageAndReserve = [] {
+        void* block = nullptr;
+        if (!Heap_AllocBlock(block, 16))
+            std::_Exit(2);
+        std::memset(static_cast<char*>(block) - sizeof(uint64_t), 0, sizeof(uint64_t));
+        Heap_SizeOf(block); // finds the broken header
+        const bool refused = !ReserveScoreStream(3, 32) && ScoreStreams[3] == nullptr;
+        const bool told = TheRecordedUi().boxes.size() == 1 && MessageShown(10061);
+        std::_Exit(refused && told ? 0 : 1);
+    };
+    EXPECT_EXIT(damageAndReserve(), ::testing::ExitedWithCode(0), "");
+    // This process's heap is sound: growth goes on.
+    EXPECT_TRUE(ReserveScoreStream(3, 32));
 }
