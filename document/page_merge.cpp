@@ -125,6 +125,7 @@ void SaveMergedPage(ScoreRecord& record, PageEntry* entry, int32_t entryIndex) {
     std::memset(DrawnObjectTable.rows, 0, sizeof DrawnObjectTable.rows);
     DrawnObjectTable.count = 0;
     DrawnStaveTable.count = 0;
+    StaveRowLayoutRecord.count = 0;
     if (PageStavesLocated)
         WritePageDataFile(&record);
     SaveCurrentPage(true, &record);
@@ -180,10 +181,13 @@ void AddRecognisedPageToScore() {
 }
 
 int32_t FindDrawnStaffRow(int32_t system, int32_t staff) {
-    for (int32_t row = 0; row < DrawnStaveTable.count; ++row)
-        if (DrawnStaveTable.rows[row].system == system && DrawnStaveTable.rows[row].slot == staff) {
+    const int32_t count = std::clamp(StaveRowLayoutRecord.count, 0, kMaxStaveRowLayouts);
+    for (int32_t row = 0; row < count; ++row) {
+        const StaveRowLayout& layout = StaveRowLayoutRecord.rows[row];
+        if (layout.system == system && layout.slot == staff) {
             EditorCurrentStaveRow = row;
             return row;
         }
-    return DrawnStaveTable.count;
+    }
+    return count;
 }

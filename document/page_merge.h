@@ -19,6 +19,6 @@ extern bool PageStavesLocated;
 // take the page nothing of the score changes and the page counts as failed. Always ends by
 // posting PM_RECOGNITIONDONE; the page streams are empty afterwards.
 void AddRecognisedPageToScore();
-// The drawn stave row that shows staff slot in system; it becomes the editor's current row. The
-// row count when there is none.
+// The drawn stave row that shows staff slot in system, found by its key in the stave rows of the
+// last layout; it becomes the editor's current row. The row count when there is none.
 int32_t FindDrawnStaffRow(int32_t system, int32_t staff);

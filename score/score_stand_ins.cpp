@@ -27,6 +27,7 @@
 
 DrawnObjectList DrawnObjectTable;
 DrawnStaveList DrawnStaveTable = {{}, 0, -1};
+StaveRowLayoutList StaveRowLayoutRecord;
 
 // Stands in for the painter's instrument test: every row is its own instrument.
 bool IsSameInstrumentAsPrevious(int32_t, const ScoreRecord&) {

@@ -1,5 +1,6 @@
 #include "platform/folder_queries.h"
 
+#include "platform/headless/system_stand_ins.h"
 #include "platform/host_path.h"
 
 #include <sys/statvfs.h>
@@ -54,6 +55,10 @@ std::u16string QuerySpecialFolder(int32_t csidl) {
 }
 
 bool QueryFreeDiskBytes(const char16_t* path, uint64_t* bytes) {
+    if (TheSystemStandIns().freeDiskBytes >= 0) {
+        *bytes = static_cast<uint64_t>(TheSystemStandIns().freeDiskBytes);
+        return true;
+    }
     std::string hostPath = HostPathFromWide(path);
     struct statvfs volume {};
     if (hostPath.empty() || statvfs(hostPath.c_str(), &volume) != 0)

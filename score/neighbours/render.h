@@ -41,6 +41,21 @@ struct DrawnStaveList {
 };
 extern DrawnStaveList DrawnStaveTable;
 
+// The stave rows of the last layout as the next layout compares them: per drawn row its system
+// (the row key), where its lines begin, its middle y and its staff slot.
+constexpr int32_t kMaxStaveRowLayouts = 128;
+struct StaveRowLayout {
+    int32_t system;
+    int32_t xStart;
+    int32_t middleY;
+    int32_t slot;
+};
+struct StaveRowLayoutList {
+    StaveRowLayout rows[kMaxStaveRowLayouts];
+    int32_t count;
+};
+extern StaveRowLayoutList StaveRowLayoutRecord;
+
 // The row continues the instrument of the row above.
 bool IsSameInstrumentAsPrevious(int32_t row, const ScoreRecord& record);
 // Lays the current page out without drawing (layoutOnly), filling both drawn tables.

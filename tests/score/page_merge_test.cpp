@@ -1,14 +1,20 @@
 #include "page_builder_fixture.h"
 #include "pages/page_table.h"
 #include "platform/headless/recorded_ui.h"
+#include "platform/headless/system_stand_ins.h"
+#include "platform/program_folders.h"
 #include "score/page_builder.h"
 #include "document/page_merge.h"
 #include "score/score_record.h"
 #include "score/score_state.h"
 #include "score/score_tokens.h"
 #include "recognition/driver/recognition_progress_state.h"
+#include "score/neighbours/render.h"
+#include "score/staff_edit_services.h"
+#include "tests/support/file_bytes.h"
 
 #include <climits>
+#include <cstdio>
 
 namespace page_merge_test {
 
@@ -142,6 +148,64 @@ TEST_F(PageMerge, APageThatCannotBeTakenWholeChangesNothing) {
     EXPECT_EQ(EntryWithId(6).scorePageNumber, 0);
     EXPECT_EQ(PageStreamLengths[40], 0);
     EXPECT_EQ(TheRecordedUi().posts.back().message, PM_RECOGNITIONDONE);
+}
+
+// The next paint lays the merged page out afresh: the drawn objects and both lists of drawn
+// stave rows are empty.
+TEST_F(PageMerge, AMergedPageIsLaidOutAfresh) {
+    DrawnObjectTable.count = 3;
+    DrawnObjectTable.rows[0].slot = 2;
+    DrawnStaveTable.count = 2;
+    StaveRowLayoutRecord.count = 2;
+    TestPage page = TwoStavePage();
+    ReadAndMerge(page, 3, 0, 1);
+    EXPECT_EQ(DrawnObjectTable.count, 0);
+    EXPECT_EQ(DrawnObjectTable.rows[0].slot, 0);
+    EXPECT_EQ(DrawnStaveTable.count, 0);
+    EXPECT_EQ(StaveRowLayoutRecord.count, 0);
+}
+
+// Every merged page is backed up; a drive with less than 4 MB free is named first, and the
+// backup is still written.
+TEST_F(PageMerge, EveryMergedPageIsBackedUpAndALowDiskIsNamed) {
+    const struct {
+        int64_t freeBytes;
+        bool warned;
+    } cases[] = {{4 * 1024 * 1024 - 1, true}, {4 * 1024 * 1024, false}};
+    char16_t backup[kPathUnits];
+    ASSERT_TRUE(BuildBackupFilePath(backup));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.freeBytes);
+        ResetSystemStandIns();
+        TheSystemStandIns().freeDiskBytes = c.freeBytes;
+        ResetRecordedUi();
+        std::remove(Utf8Path(backup).c_str());
+        TestPage page = TwoStavePage();
+        ReadAndMerge(page, 3, 0, 1);
+        EXPECT_EQ(MessageShown(10017), c.warned);
+        const Bytes written = ReadFileBytes(backup);
+        ASSERT_GE(written.size(), 7u);
+        EXPECT_EQ(std::string(written.begin(), written.begin() + 7), std::string("Backup", 7));
+    }
+    ResetSystemStandIns();
+}
+
+// A staff move finds its row by the system the last layout recorded for it, not by what the
+// drawn rows hold meanwhile.
+TEST_F(PageMerge, AStaffRowIsFoundByItsSystemInTheLastLayout) {
+    StaveRowLayoutRecord.count = 4;
+    StaveRowLayoutRecord.rows[0] = {0, 40, 100, 1};
+    StaveRowLayoutRecord.rows[1] = {0, 40, 180, 2};
+    StaveRowLayoutRecord.rows[2] = {1, 40, 400, 1};
+    StaveRowLayoutRecord.rows[3] = {1, 40, 480, 2};
+    DrawnStaveTable.count = 0;
+    EditorCurrentStaveRow = -1;
+    EXPECT_EQ(FindDrawnStaffRow(1, 2), 3);
+    EXPECT_EQ(EditorCurrentStaveRow, 3);
+    EXPECT_EQ(FindDrawnStaffRow(2, 1), 4); // no third system
+    EXPECT_EQ(EditorCurrentStaveRow, 3);
+    StaveRowLayoutRecord.count = 0;
+    EditorCurrentStaveRow = -1;
 }
 
 } // namespace page_merge_test

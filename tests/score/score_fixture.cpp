@@ -57,6 +57,7 @@ void ResetScoreModel() {
     PageLayoutRowCount = 0;
     DrawnObjectTable.count = 0;
     DrawnStaveTable.count = 0;
+    StaveRowLayoutRecord.count = 0;
     DrawnStaveTable.currentRow = -1;
     PageEntryCount = 0;
     CurrentPageEntry = -1;

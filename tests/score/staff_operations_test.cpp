@@ -60,11 +60,15 @@ void MakeScore(const ScoreShape& shape, int32_t currentPage) {
     }
     ASSERT_TRUE(RebuildPageOffsets());
     CurrentScorePage = currentPage;
+    // As a layout of the page leaves both of the renderer's lists of stave rows.
     DrawnStaveTable.count = 0;
+    StaveRowLayoutRecord.count = 0;
     for (int32_t system = 0; system < shape.systems; ++system)
         for (int32_t slot = 1; slot <= shape.slots; ++slot)
-            if (Shows(shape, currentPage, system, slot))
+            if (Shows(shape, currentPage, system, slot)) {
                 DrawnStaveTable.rows[DrawnStaveTable.count++] = {slot, 0, 0, system, 0};
+                StaveRowLayoutRecord.rows[StaveRowLayoutRecord.count++] = {system, 0, 0, slot};
+            }
 }
 
 int32_t RowOf(int32_t system, int32_t slot) {
