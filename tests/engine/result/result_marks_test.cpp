@@ -1,6 +1,5 @@
 #include "engine/core/engine_fault.h"
 #include "engine/result/result_builder.h"
-#include "engine/result/result_frames.h"
 #include "tests/engine/result/result_test_staves.h"
 
 #include <string>
@@ -27,8 +26,9 @@ TEST_F(MarksTest, SlursShorterThanTheLimitAreDropped) {
     AddResultSlur(1, 0, 190, 300, 190, 312);
     ASSERT_EQ(System(0).slurs.count, 1);
     const ResultSlur& slur = System(0).slurs.items[0];
-    // Stave 1 of system 0: its rows are measured from the system's top line, 80 units above.
-    EXPECT_EQ(slur.leftpt.row, StaveRelativeY(1, 190, 300) + 80);
+    // Row 190 lies half a space (8 units, rounded towards the line) above stave 1's top line,
+    // which is 100 pixels (80 units) below the system's top line: 80 - 8.
+    EXPECT_EQ(slur.leftpt.row, 72);
     EXPECT_EQ(slur.leftpt.column, 160);
     EXPECT_EQ(slur.rightpt.column, 170);
     EXPECT_EQ(slur.firstRow, 190);
@@ -78,8 +78,10 @@ TEST_F(MarksTest, DynamicsAndFlowControlsKeepTheirBoxes) {
     ASSERT_EQ(stave.dynamics.count, 1);
     const ResultDynamic& d = stave.dynamics.items[0];
     EXPECT_EQ(d.type, kDyn_mf);
-    EXPECT_EQ(d.r, StaveRelativeY(3, 200, 215));
-    EXPECT_EQ(d.c, StaveRelativeX(3, 215));
+    // The box's middle (row 200, column 215) on stave 3 (top line at row 500, first column 100):
+    // 300 pixels above the top line is 15 spaces of 16 units; 115 pixels right is 92 units.
+    EXPECT_EQ(d.r, -240);
+    EXPECT_EQ(d.c, 92);
     EXPECT_EQ(d.c0, 80);
     EXPECT_EQ(d.c1, 104);
     EXPECT_EQ(d.boxBottom, 211);
@@ -87,7 +89,8 @@ TEST_F(MarksTest, DynamicsAndFlowControlsKeepTheirBoxes) {
     ASSERT_EQ(stave.flowcontrols.count, 1);
     EXPECT_EQ(stave.flowcontrols.items[0].c0, 0); // left of the stave
     ASSERT_EQ(stave.floatingsymbols.count, 1);
-    EXPECT_EQ(stave.floatingsymbols.items[0].r, StaveRelativeY(3, 610, 310));
+    // Row 610 is 1.5 spaces (24 units) below the bottom line, which lies 4 spaces (64) down.
+    EXPECT_EQ(stave.floatingsymbols.items[0].r, 64 + 24);
     EXPECT_EQ(Stave(0, 0).dynamics.count, 0);
 }
 
@@ -97,7 +100,7 @@ TEST_F(MarksTest, TextsKeepColumnsLeftOfTheStave) {
     const ResultText& text = Stave(0, 0).texts.items[0];
     EXPECT_EQ(text.c0, -48);
     EXPECT_EQ(text.c1, -48);
-    EXPECT_EQ(text.abot, StaveRelativeY(0, 95, 40));
+    EXPECT_EQ(text.abot, -4);   // 5 pixels above the top line, a quarter space
     EXPECT_EQ(text.height, 24); // 30 pixels in sixteenths of a 20-pixel space
     EXPECT_EQ(text.style, 2);
     EXPECT_EQ(text.type, 7);
@@ -117,7 +120,8 @@ TEST_F(MarksTest, LyricSyllablesKeepTheirHyphens) {
     AddResultLyricElement(1, 0, 270, 300, thirtyOne.c_str(), 1, 285, 270, 240, 300, 255);
     AddResultLyricElement(1, 1, 270, 300, longer.c_str(), 0, 285, 270, 240, 300, 255);
     const ResultLyricLine& line = Stave(0, 1).lyriclines.items[0];
-    EXPECT_EQ(line.abot, StaveRelativeY(1, 251, 400));
+    // Row 251 is 29 pixels (23.2 units) above stave 1's bottom line at 64 units.
+    EXPECT_EQ(line.abot, 64 - 23);
     EXPECT_EQ(line.height, 16);
     EXPECT_EQ(line.style, 3);
     ASSERT_EQ(line.elements.count, 4);

@@ -194,7 +194,8 @@ TEST_F(StaveTableTest, AtMostSixtyFiveStavesAreKept) {
     PageStaveSpace = 20480;
     FilterFinishedStaves();
     EXPECT_EQ(EngineStaveCount, 65);
-    EXPECT_EQ(EngineStaves[64].lines[0][100], EngineStaves[64].lines[0][100]);
+    // The first 65 down the page are kept, in page order; the last five go.
+    EXPECT_NEAR(EngineStaves[0].lines[0][100] / 1024.0, 20 + 1.5, 0.01);
     EXPECT_NEAR(EngineStaves[64].lines[0][100] / 1024.0, 20 + 6400 + 1.5, 0.01);
 }
 

@@ -111,17 +111,25 @@ TEST_F(RhythmSolverTest, OptionalRestsAreGladlyRemoved) {
     EXPECT_EQ(Solve(bar, 2, 5), ChordToken(half));
 }
 
+// Forty dotted quarters in 59/4: two dots too many. Removing any two fits at once, long before
+// the search of so many events reaches its cap; the bar written is that fit, not the bar read.
 TEST_F(RhythmSolverTest, TheSearchStopsAtItsCallCapAndKeepsItsBest) {
     Chord dotted = Quarter();
     dotted.dots = 1;
+    const Bytes token = ChordToken(dotted);
     Bytes bar;
-    for (int i = 0; i < 40; ++i) {
-        Bytes token = ChordToken(dotted);
+    for (int i = 0; i < 40; ++i)
         bar.insert(bar.end(), token.begin(), token.end());
-    }
-    Bytes solved = Solve(bar, 4, 5);
+    Bytes solved = Solve(bar, 59, 5);
     EXPECT_GT(RhythmSolver.calls, kMaxSearchCalls);
-    EXPECT_EQ(solved.size(), bar.size());
+    ASSERT_EQ(solved.size(), bar.size());
+    int32_t stillDotted = 0;
+    for (size_t at = 0; at < solved.size(); at += token.size()) {
+        EXPECT_EQ(solved[at + 1] & 0x3C, kQuarter << 2) << "token at " << at;
+        stillDotted += (solved[at + 1] & 0xC0) != 0;
+    }
+    EXPECT_EQ(stillDotted, 38);
+    EXPECT_EQ(RhythmSolver.bestPenalty, 4); // two dots removed
 }
 
 TEST_F(RhythmSolverTest, EvaluationReportsTheSolvedEndsAndChangesNoTokens) {
