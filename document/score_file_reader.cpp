@@ -8,7 +8,6 @@
 #include "platform/uni_file.h"
 #include "platform/checked_file_io.h"
 #include "pages/page_names.h"
-#include "pages/page_store_services.h"
 #include "score/neighbours/editor.h"
 #include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/render.h"
@@ -327,61 +326,17 @@ void WritePageDataFiles(const LoadedScore& score) {
     }
 }
 
-bool IsScoreKey(int32_t pageId) {
-    for (int32_t p = 0; p < ScorePageCount; ++p)
-        if (ScorePageKeys[p] != -1 && ScorePageKeys[p] == pageId)
-            return true;
-    return false;
-}
-
-bool SameTextNoCase(const char16_t* a, const char16_t* b) {
-    for (;; ++a, ++b) {
-        char16_t x = *a >= u'A' && *a <= u'Z' ? *a + 32 : *a;
-        char16_t y = *b >= u'A' && *b <= u'Z' ? *b + 32 : *b;
-        if (x != y)
-            return false;
-        if (x == 0)
-            return true;
-    }
-}
-
-bool HandwritingFileExists(const PageEntry& entry) {
-    char16_t digits[5];
-    FormatFolderNumber(digits, entry.id);
-    std::u16string folder = PageDataFolderPath(entry.id, false);
-    std::u16string path = folder + PathSeparator() + u"SCBT" + digits;
-    return UniPathExists(path.c_str());
-}
-
 void CopyPath(char16_t* dest, const char16_t* source) {
     size_t n = std::min<size_t>(std::u16string_view(source).size(), kPathUnits - 1);
     std::copy(source, source + n, dest);
     dest[n] = 0;
 }
 
-// The page list's entries follow the score: read pages of the score get it and, while the score
-// window is open, pages no longer in it lose it.
+// The page list's entries follow the score: pages no longer in it lose it (while the score
+// window shows it), read pages of the score get it.
 void ReconcilePageEntries() {
-    const char16_t* name = ScorePath[0] != 0 ? ScorePath : ScoreBaseName;
-    const bool dropGonePages = ScoreWindowOpen();
-    for (int32_t i = 0; i < PageEntryCount; ++i) {
-        PageEntry& entry = PageTable[i];
-        bool inScore = IsScoreKey(entry.pageId);
-        if (entry.scorePageNumber < 0 && !inScore)
-            continue;
-        if (dropGonePages && entry.state >= 2 && SameTextNoCase(entry.scorePath, name)) {
-            bool gone = (entry.flags & kPageEntryHandwritten) != 0 ? !HandwritingFileExists(entry)
-                                                                   : !inScore;
-            if (gone) {
-                entry.scorePath[0] = 0;
-                entry.scorePageNumber = 0;
-            }
-        }
-        if (ScorePageCount > 0 && name[0] != 0 && inScore && entry.state < 2) {
-            CopyPath(entry.scorePath, name);
-            entry.state = 2;
-        }
-    }
+    ClearMissingScorePaths();
+    AdoptScorePages();
     NumberScorePages();
     RefreshPageList();
     WritePageIndex();
