@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "pages/page_names.h"
+#include "pages/page_store_services.h"
 #include "pages/page_store_messages.h"
 #include "document/reading_queue.h"
 #include "platform/headless/recorded_ui.h"
+#include "platform/settings_groups.h"
 #include "platform/uni_file.h"
 #include "recognition/driver/recognition_progress_state.h"
 #include "score/score_state.h"
@@ -170,6 +172,83 @@ TEST_F(PageList, EntriesFollowTheOpenScoresPages) {
     ScorePath[0] = 0;
     PageTable[0].flags |= kPageWorkingDocument;
     EXPECT_TRUE(IsInWorkingDocuments(nullptr));
+}
+
+// A score group collapses as a whole (its pages deselected) and opens again; another score's
+// group is left alone.
+TEST_F(PageList, AScoreGroupOpensAndClosesAsAWhole) {
+    const std::u16string sonata = OutsidePath(u"Sonata.opt");
+    const std::u16string suite = OutsidePath(u"Suite.opt");
+    WriteFileBytes(sonata, {1});
+    WriteFileBytes(suite, {1});
+    AddEntry(MakeEntry(1, u"Scan"));
+    AddEntry(ReadEntry(2, sonata, 1));
+    AddEntry(ReadEntry(3, sonata, 2));
+    AddEntry(ReadEntry(4, suite, 1));
+    for (int32_t i = 0; i < PageEntryCount; ++i)
+        PageTable[i].flags |= kPageSelected;
+    HoveredGroup = 1;
+    ToggleScoreGroup();
+    for (int32_t i : {1, 2}) {
+        EXPECT_NE(PageTable[i].flags & kPageGroupCollapsed, 0) << i;
+        EXPECT_EQ(PageTable[i].flags & kPageSelected, 0) << i;
+    }
+    EXPECT_EQ(PageTable[3].flags & (kPageGroupCollapsed | kPageSelected), kPageSelected);
+    EXPECT_EQ(PageTable[0].flags & kPageGroupCollapsed, 0) << "a scan is in no group";
+    ToggleScoreGroup();
+    for (int32_t i : {1, 2})
+        EXPECT_EQ(PageTable[i].flags & kPageGroupCollapsed, 0) << i;
+    HoveredGroup = -1;
+    ToggleScoreGroup(); // no group under the mouse: nothing changes
+    EXPECT_EQ(PageTable[1].flags & kPageGroupCollapsed, 0);
+}
+
+// The outcome of a reading is shown once, by its code; the warnings of the page shown go with it.
+TEST_F(ReadingQueue, AReadingsOutcomeIsShownOnce) {
+    const struct {
+        int32_t code;
+        bool handwritten;
+        int32_t message; // 0: no message box
+    } cases[] = {
+        {0, false, kMsgNoStavesFound},
+        {0, true, kMsgNoHandwrittenMusic},
+        {1, false, 0}, // the stave-positions dialog
+        {4, false, kMsgNoPercussionFreeStaves},
+        {5, false, 0}, // the stave sizes were fine
+        {7, false, 0},
+    };
+    AddEntry(MakeEntry(1, u"Page"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ResetRecordedUi();
+        GeneralSettings.readHandwrittenMusic = c.handwritten;
+        PageTable[0].flags = kPageOutcomePending | (c.code << kPageOutcomeCodeShift) | kPageMarked;
+        ShowPageReadResult(0);
+        EXPECT_EQ(TheRecordedUi().boxes.size(), c.message != 0 ? 1u : 0u) << ShownTexts();
+        if (c.message != 0) {
+            EXPECT_TRUE(Shown(c.message)) << ShownTexts();
+        }
+        EXPECT_EQ(PageTable[0].flags, kPageMarked);
+        ShowPageReadResult(0);
+        EXPECT_EQ(TheRecordedUi().boxes.size(), c.message != 0 ? 1u : 0u) << "shown once";
+    }
+    GeneralSettings.readHandwrittenMusic = false;
+
+    // The page shown is score page 2; its entry's warnings and outcome are shown and cleared.
+    MakeScore(2);
+    PageEntry second = MakeEntry(2, u"Second");
+    second.pageId = 1001;
+    second.state = kPageRead;
+    second.flags = kPageWarningsPending | kPageOutcomePending | (4 << kPageOutcomeCodeShift);
+    const int32_t index = AddEntry(second);
+    ResetRecordedUi();
+    CurrentScorePage = 3; // no such page: nothing is shown
+    ShowPageReadWarnings();
+    EXPECT_TRUE(TheRecordedUi().boxes.empty());
+    CurrentScorePage = 2;
+    ShowPageReadWarnings();
+    EXPECT_TRUE(Shown(kMsgNoPercussionFreeStaves)) << ShownTexts();
+    EXPECT_EQ(PageTable[index].flags & (kPageWarningsPending | kPageOutcomePending), 0);
 }
 
 TEST_F(ReadingQueue, MarkedPagesAreReadInTheListsOrder) {
