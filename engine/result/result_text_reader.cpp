@@ -11,6 +11,7 @@
 #include "engine/result/result_names.h"
 #include "engine/result/result_records.h"
 #include "engine/result/result_text.h"
+#include "engine/result/result_text_fields.h"
 
 namespace {
 
@@ -259,6 +260,41 @@ private:
         }
     }
 
+    // The value of keyword into record when table names the field; any other keyword's value
+    // is skipped. A name field without a table of its own takes listNames.
+    ErrorToken ReadField(void* record, const ResultFieldTable& table, const char* keyword,
+                         const ResultNameTable* listNames = nullptr) {
+        const ResultTextField* field = FindResultField(table, keyword);
+        if (field == nullptr)
+            return SkipValue(keyword);
+        switch (field->kind) {
+        case ResultFieldKind::Integer:
+            return ReadInteger(&ResultFieldValue<int32_t>(record, *field));
+        case ResultFieldKind::Boolean:
+            return ReadBoolean(&ResultFieldValue<int32_t>(record, *field));
+        case ResultFieldKind::Flag:
+            return ReadFlag(&ResultFieldValue<uint8_t>(record, *field));
+        case ResultFieldKind::Name:
+            return ReadName(field->names != nullptr ? *field->names : *listNames,
+                            &ResultFieldValue<int32_t>(record, *field));
+        case ResultFieldKind::Point:
+            return ReadPoint(&ResultFieldValue<ResultPoint>(record, *field));
+        case ResultFieldKind::StavePoint:
+            return ReadStavePoint(&ResultFieldValue<ResultPoint>(record, *field));
+        case ResultFieldKind::ImagePoint:
+            return ReadImagePoint(&ResultFieldValue<ResultPoint>(record, *field));
+        case ResultFieldKind::Fraction:
+            return ReadFraction(&ResultFieldValue<Fraction>(record, *field));
+        case ResultFieldKind::String:
+            return ReadString(&ResultFieldValue<char>(record, *field), field->size);
+        case ResultFieldKind::UnitsPerSpace: {
+            int32_t ignored = 0;
+            return ReadInteger(&ignored);
+        }
+        }
+        return SkipValue(keyword);
+    }
+
     // ---- records and lists --------------------------------------------------------------
 
     template <class Handler> ErrorToken ReadRecord(Handler handle) {
@@ -314,28 +350,12 @@ private:
     // ---- keywords of each record ----------------------------------------------------------
 
     ErrorToken ReadPageResultField(PageResultRecord* r, const char* k) {
-        if (Is(k, "title$"))
-            return ReadString(r->title, kResultTitleBytes);
-        if (Is(k, "unitsperstavespacing")) {
-            int32_t ignored = 0;
-            return ReadInteger(&ignored);
-        }
         if (Is(k, "pages")) {
             FreeAllPages(r);
             return ReadList(r->pages, "page", Zeroed<ResultPage>,
                             [&](ResultPage* p, const char* f) { return ReadPageField(p, f); });
         }
-        if (Is(k, "preedit"))
-            return ReadBoolean(&r->preedit);
-        if (Is(k, "midivelocity"))
-            return ReadInteger(&r->midivelocity);
-        if (Is(k, "miditempo"))
-            return ReadInteger(&r->miditempo);
-        if (Is(k, "midirepeats"))
-            return ReadBoolean(&r->midirepeats);
-        if (Is(k, "midilyrics"))
-            return ReadBoolean(&r->midilyrics);
-        return SkipValue(k);
+        return ReadField(r, PageResultFields, k);
     }
 
     static void FreeAllPages(PageResultRecord* r) {
@@ -345,15 +365,6 @@ private:
     }
 
     ErrorToken ReadPageField(ResultPage* p, const char* k) {
-        int32_t* integers[] = {&p->width,     &p->height,    &p->origwidth, &p->origheight,
-                               &p->skewangle, &p->rowoffset, &p->coloffset, &p->spacing};
-        const char* names[] = {"width",     "height",    "origwidth", "origheight",
-                               "skewangle", "rowoffset", "coloffset", "spacing"};
-        for (size_t i = 0; i < std::size(names); ++i)
-            if (Is(k, names[i]))
-                return ReadInteger(integers[i]);
-        if (Is(k, "imagefpath$"))
-            return ReadString(p->imagefpath, kResultImagePathBytes);
         if (Is(k, "systems")) {
             for (int32_t s = 0; s < p->systems.count; ++s)
                 FreeResultSystem(&p->systems.items[s]);
@@ -361,18 +372,10 @@ private:
             return ReadList(p->systems, "system", Zeroed<ResultSystem>,
                             [&](ResultSystem* s, const char* f) { return ReadSystemField(s, f); });
         }
-        return SkipValue(k);
+        return ReadField(p, PageFields, k);
     }
 
     ErrorToken ReadSystemField(ResultSystem* s, const char* k) {
-        if (Is(k, "top"))
-            return ReadInteger(&s->top);
-        if (Is(k, "left"))
-            return ReadInteger(&s->left);
-        if (Is(k, "width"))
-            return ReadInteger(&s->width);
-        if (Is(k, "height"))
-            return ReadInteger(&s->height);
         if (Is(k, "staves")) {
             for (int32_t j = 0; j < s->staves.count; ++j)
                 FreeResultStave(&s->staves.items[j]);
@@ -382,39 +385,14 @@ private:
         }
         if (Is(k, "slurs")) {
             FreeResultList(s->slurs);
-            return ReadList(s->slurs, "slur", InitResultSlur,
-                            [&](ResultSlur* v, const char* f) { return ReadSlurField(v, f); });
+            return ReadList(s->slurs, "slur", InitResultSlur, [&](ResultSlur* v, const char* f) {
+                return ReadField(v, SlurFields, f);
+            });
         }
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadSlurField(ResultSlur* s, const char* k) {
-        if (Is(k, "leftpt"))
-            return ReadPoint(&s->leftpt);
-        if (Is(k, "rightpt"))
-            return ReadPoint(&s->rightpt);
-        if (Is(k, "radius"))
-            return ReadInteger(&s->radius);
-        return SkipValue(k);
+        return ReadField(s, SystemFields, k);
     }
 
     ErrorToken ReadStaveField(ResultStave* s, const char* k) {
-        if (Is(k, "top"))
-            return ReadInteger(&s->top);
-        if (Is(k, "left"))
-            return ReadInteger(&s->left);
-        if (Is(k, "width"))
-            return ReadInteger(&s->width);
-        if (Is(k, "size"))
-            return ReadInteger(&s->size);
-        if (Is(k, "voicessplit"))
-            return ReadBoolean(&s->voicessplit);
-        if (Is(k, "joinedtobelow"))
-            return ReadBoolean(&s->joinedtobelow);
-        if (Is(k, "stavelink"))
-            return ReadInteger(&s->stavelink);
-        if (Is(k, "invented"))
-            return ReadBoolean(&s->invented);
         if (Is(k, "bars")) {
             FreeStaveBars(s);
             return ReadBars(s);
@@ -427,31 +405,32 @@ private:
         }
         if (Is(k, "texts")) {
             FreeResultList(s->texts);
-            return ReadList(s->texts, "text", InitResultText,
-                            [&](ResultText* t, const char* f) { return ReadTextField(t, f); });
+            return ReadList(s->texts, "text", InitResultText, [&](ResultText* t, const char* f) {
+                return ReadField(t, TextFields, f);
+            });
         }
         if (Is(k, "dynamics")) {
             FreeResultList(s->dynamics);
             return ReadList(s->dynamics, "dynamic", Zeroed<ResultDynamic>,
                             [&](ResultDynamic* d, const char* f) {
-                                return ReadMarkField(d, f, DynamicTypeNames);
+                                return ReadField(d, MarkFields, f, &DynamicTypeNames);
                             });
         }
         if (Is(k, "flowcontrols")) {
             FreeResultList(s->flowcontrols);
             return ReadList(s->flowcontrols, "flowcontrol", Zeroed<ResultFlowControl>,
                             [&](ResultFlowControl* d, const char* f) {
-                                return ReadMarkField(d, f, FlowControlTypeNames);
+                                return ReadField(d, MarkFields, f, &FlowControlTypeNames);
                             });
         }
         if (Is(k, "floatingsymbols")) {
             FreeResultList(s->floatingsymbols);
             return ReadList(s->floatingsymbols, "floatingsymbol", Zeroed<ResultFloatingSymbol>,
                             [&](ResultFloatingSymbol* v, const char* f) {
-                                return ReadFloatingSymbolField(v, f);
+                                return ReadField(v, FloatingSymbolFields, f);
                             });
         }
-        return SkipValue(k);
+        return ReadField(s, StaveFields, k);
     }
 
     // Bars are read into staged records and put together once the list is complete: clefs, key
@@ -503,19 +482,22 @@ private:
     ErrorToken ReadBarField(StagedBar* b, const char* k) {
         if (Is(k, "clefs")) {
             FreeResultList(b->clefs);
-            return ReadList(b->clefs, "clef", DefaultClef,
-                            [&](ResultClef* c, const char* f) { return ReadClefField(c, f); });
+            return ReadList(b->clefs, "clef", DefaultClef, [&](ResultClef* c, const char* f) {
+                return ReadField(c, ClefFields, f);
+            });
         }
         if (Is(k, "keysigs")) {
             FreeResultList(b->keysigs);
-            return ReadList(
-                b->keysigs, "keysig", Zeroed<ResultKeySignature>,
-                [&](ResultKeySignature* c, const char* f) { return ReadKeyField(c, f); });
+            return ReadList(b->keysigs, "keysig", Zeroed<ResultKeySignature>,
+                            [&](ResultKeySignature* c, const char* f) {
+                                return ReadField(c, KeySignatureFields, f);
+                            });
         }
         if (Is(k, "timesig")) {
             b->hasTimesig = 1; // even when the record fails
             b->timesig = {};
-            return ReadRecord([&](const char* f) { return ReadTimeField(&b->timesig, f); });
+            return ReadRecord(
+                [&](const char* f) { return ReadField(&b->timesig, TimeSignatureFields, f); });
         }
         if (Is(k, "chords")) {
             FreeResultList(b->chords);
@@ -525,7 +507,8 @@ private:
         if (Is(k, "barline")) {
             b->hasBarline = 1;
             b->barline = {};
-            return ReadRecord([&](const char* f) { return ReadBarlineField(&b->barline, f); });
+            return ReadRecord(
+                [&](const char* f) { return ReadField(&b->barline, BarlineFields, f); });
         }
         return SkipValue(k);
     }
@@ -537,100 +520,14 @@ private:
         return clef;
     }
 
-    ErrorToken ReadClefField(ResultClef* c, const char* k) {
-        if (Is(k, "shape"))
-            return ReadName(ClefShapeNames, &c->shape);
-        if (Is(k, "centre"))
-            return ReadStavePoint(&c->centre);
-        if (Is(k, "timeslice"))
-            return ReadFraction(&c->timeslice);
-        if (Is(k, "pitchposn"))
-            return ReadInteger(&c->pitchposn);
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadKeyField(ResultKeySignature* c, const char* k) {
-        if (Is(k, "key"))
-            return ReadInteger(&c->key);
-        if (Is(k, "centre"))
-            return ReadStavePoint(&c->centre);
-        if (Is(k, "timeslice"))
-            return ReadFraction(&c->timeslice);
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadTimeField(ResultTimeSignature* t, const char* k) {
-        if (Is(k, "showasalpha"))
-            return ReadBoolean(&t->showasalpha);
-        if (Is(k, "top"))
-            return ReadInteger(&t->top);
-        if (Is(k, "bottom"))
-            return ReadInteger(&t->bottom);
-        if (Is(k, "centre"))
-            return ReadStavePoint(&t->centre);
-        if (Is(k, "timeslice"))
-            return ReadFraction(&t->timeslice);
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadBarlineField(ResultBarline* b, const char* k) {
-        if (Is(k, "type"))
-            return ReadName(BarlineTypeNames, &b->type);
-        if (Is(k, "origcentre"))
-            return ReadImagePoint(&b->origcentre);
-        if (Is(k, "leftlinex"))
-            return ReadInteger(&b->leftlinex);
-        if (Is(k, "rightlinex"))
-            return ReadInteger(&b->rightlinex);
-        if (Is(k, "timeslice"))
-            return ReadFraction(&b->timeslice);
-        if (Is(k, "invented"))
-            return ReadBoolean(&b->invented);
-        return SkipValue(k);
-    }
-
     ErrorToken ReadChordField(ResultChord* c, const char* k) {
-        struct Flag {
-            const char* name;
-            uint8_t ResultChord::*field;
-        };
-        static constexpr Flag kFlags[] = {
-            {"accent", &ResultChord::accent},        {"staccato", &ResultChord::staccato},
-            {"marcato", &ResultChord::marcato},      {"staccatissimo", &ResultChord::staccatissimo},
-            {"tenuto", &ResultChord::tenuto},        {"pause", &ResultChord::pause},
-            {"upbow", &ResultChord::upbow},          {"downbow", &ResultChord::downbow},
-            {"trill", &ResultChord::trill},          {"mordent", &ResultChord::mordent},
-            {"invmordent", &ResultChord::invmordent}};
-        for (const Flag& flag : kFlags)
-            if (Is(k, flag.name))
-                return ReadFlag(&(c->*flag.field));
-        if (Is(k, "virtualstem"))
-            return ReadBoolean(&c->virtualstem);
-        if (Is(k, "stemup"))
-            return ReadBoolean(&c->stemup);
-        if (Is(k, "stemslash"))
-            return ReadBoolean(&c->stemslash);
-        if (Is(k, "tuplettransform"))
-            return ReadFraction(&c->tuplettransform);
-        if (Is(k, "tupletID"))
-            return ReadInteger(&c->tupletID);
-        if (Is(k, "nofmmrestbars"))
-            return ReadInteger(&c->nofmmrestbars);
-        if (Is(k, "naugdots"))
-            return ReadInteger(&c->naugdots);
-        if (Is(k, "nflags"))
-            return ReadInteger(&c->nflags);
-        if (Is(k, "flagposn"))
-            return ReadStavePoint(&c->flagposn);
-        if (Is(k, "headend"))
-            return ReadInteger(&c->headend);
         if (Is(k, "beam")) {
             c->beam = {};
-            return ReadRecord([&](const char* f) { return ReadBeamField(&c->beam, f); });
+            return ReadRecord([&](const char* f) { return ReadField(&c->beam, BeamFields, f); });
         }
         if (Is(k, "notes"))
             return ReadNotes(c);
-        return SkipValue(k);
+        return ReadField(c, ChordFields, k);
     }
 
     // The chord's inline notes: read like a list, at most kMaxChordNotes of them.
@@ -640,102 +537,24 @@ private:
         if (count > kMaxChordNotes)
             return kTokenSyntax;
         c->noteCount = count;
-        return ReadElements(c->notes, count, "note", Zeroed<ResultNote>,
-                            [&](ResultNote* n, const char* f) { return ReadNoteField(n, f); });
-    }
-
-    ErrorToken ReadBeamField(ResultBeam* b, const char* k) {
-        if (Is(k, "id"))
-            return ReadInteger(&b->id);
-        if (Is(k, "nofnodes"))
-            return ReadInteger(&b->nofnodes);
-        if (Is(k, "nofleft"))
-            return ReadInteger(&b->nofleft);
-        if (Is(k, "nofright"))
-            return ReadInteger(&b->nofright);
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadNoteField(ResultNote* n, const char* k) {
-        if (Is(k, "staveoffset"))
-            return ReadInteger(&n->staveoffset);
-        if (Is(k, "p"))
-            return ReadInteger(&n->p);
-        if (Is(k, "accid"))
-            return ReadName(AccidentalNames, &n->accid);
-        if (Is(k, "accid_dc"))
-            return ReadInteger(&n->accid_dc);
-        if (Is(k, "shape"))
-            return ReadName(NoteShapeNames, &n->shape);
-        if (Is(k, "normalside"))
-            return ReadBoolean(&n->normalside);
-        return SkipValue(k);
+        return ReadElements(
+            c->notes, count, "note", Zeroed<ResultNote>,
+            [&](ResultNote* n, const char* f) { return ReadField(n, NoteFields, f); });
     }
 
     ErrorToken ReadLyricLineField(ResultLyricLine* l, const char* k) {
-        if (Is(k, "abot"))
-            return ReadInteger(&l->abot);
-        if (Is(k, "height")) {
-            RETURN_IF_ERROR(ReadInteger(&l->height));
-            if (header_->version < kLyricHeightVersion)
-                l->height = kOldLyricLineHeight;
-            return nullptr;
-        }
-        if (Is(k, "style"))
-            return ReadInteger(&l->style);
         if (Is(k, "elements")) {
             FreeResultList(l->elements);
-            return ReadList(
-                l->elements, "lyricelement", Zeroed<ResultLyricElement>,
-                [&](ResultLyricElement* e, const char* f) { return ReadLyricElementField(e, f); });
+            return ReadList(l->elements, "lyricelement", Zeroed<ResultLyricElement>,
+                            [&](ResultLyricElement* e, const char* f) {
+                                return ReadField(e, LyricElementFields, f);
+                            });
         }
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadLyricElementField(ResultLyricElement* e, const char* k) {
-        if (Is(k, "extender"))
-            return ReadBoolean(&e->extender);
-        if (Is(k, "c0"))
-            return ReadInteger(&e->c0);
-        if (Is(k, "c1"))
-            return ReadInteger(&e->c1);
-        if (Is(k, "text$"))
-            return ReadString(e->text, kLyricTextBytes);
-        if (Is(k, "midc"))
-            return ReadInteger(&e->midc);
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadTextField(ResultText* t, const char* k) {
-        int32_t* integers[] = {&t->abot, &t->c0, &t->c1, &t->height, &t->style, &t->type};
-        const char* names[] = {"abot", "c0", "c1", "height", "style", "type"};
-        for (size_t i = 0; i < std::size(names); ++i)
-            if (Is(k, names[i]))
-                return ReadInteger(integers[i]);
-        if (Is(k, "text$"))
-            return ReadString(t->text, kResultTextBytes);
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadMarkField(ResultMark* m, const char* k, const ResultNameTable& types) {
-        if (Is(k, "type"))
-            return ReadName(types, &m->type);
-        int32_t* integers[] = {&m->r, &m->c, &m->c0, &m->c1};
-        const char* names[] = {"r", "c", "c0", "c1"};
-        for (size_t i = 0; i < std::size(names); ++i)
-            if (Is(k, names[i]))
-                return ReadInteger(integers[i]);
-        return SkipValue(k);
-    }
-
-    ErrorToken ReadFloatingSymbolField(ResultFloatingSymbol* s, const char* k) {
-        if (Is(k, "type"))
-            return ReadName(FloatingSymbolTypeNames, &s->type);
-        if (Is(k, "r"))
-            return ReadInteger(&s->r);
-        if (Is(k, "c"))
-            return ReadInteger(&s->c);
-        return SkipValue(k);
+        RETURN_IF_ERROR(ReadField(l, LyricLineFields, k));
+        // Older texts kept no height of their own.
+        if (Is(k, "height") && header_->version < kLyricHeightVersion)
+            l->height = kOldLyricLineHeight;
+        return nullptr;
     }
 
     FILE* input_;

@@ -5,6 +5,7 @@
 
 #include "engine/result/result_names.h"
 #include "engine/result/result_text.h"
+#include "engine/result/result_text_fields.h"
 
 namespace {
 
@@ -16,13 +17,7 @@ public:
         Line("version " + std::to_string(kResultTextVersion));
         Line(std::string("characterencoding ") + ResultNameOf(CharacterEncodingNames, 0));
         Open("pageresult");
-        String("title$", r.title);
-        Integer("unitsperstavespacing", kResultUnitsPerSpace);
-        Boolean("preedit", r.preedit);
-        Integer("midivelocity", r.midivelocity);
-        Integer("miditempo", r.miditempo);
-        Boolean("midirepeats", r.midirepeats);
-        Boolean("midilyrics", r.midilyrics);
+        Fields(&r, PageResultFields);
         List("pages", "page", r.pages.items, r.pages.count,
              [this](const ResultPage& p) { Page(p); });
         Close();
@@ -76,6 +71,45 @@ private:
         Line(value + '"');
     }
 
+    // Every field of table, in its order. A name field without a table of its own takes
+    // listNames.
+    void Fields(const void* record, const ResultFieldTable& table,
+                const ResultNameTable* listNames = nullptr) {
+        for (int32_t i = 0; i < table.count; ++i) {
+            const ResultTextField& field = table.fields[i];
+            const char* keyword = field.keyword;
+            switch (field.kind) {
+            case ResultFieldKind::Integer:
+                Integer(keyword, ResultFieldValue<int32_t>(record, field));
+                break;
+            case ResultFieldKind::Boolean:
+                Boolean(keyword, ResultFieldValue<int32_t>(record, field));
+                break;
+            case ResultFieldKind::Flag:
+                Boolean(keyword, ResultFieldValue<uint8_t>(record, field));
+                break;
+            case ResultFieldKind::Name:
+                Name(keyword, field.names != nullptr ? *field.names : *listNames,
+                     ResultFieldValue<int32_t>(record, field));
+                break;
+            case ResultFieldKind::Point:
+            case ResultFieldKind::StavePoint:
+            case ResultFieldKind::ImagePoint:
+                Point(keyword, ResultFieldValue<ResultPoint>(record, field));
+                break;
+            case ResultFieldKind::Fraction:
+                FractionValue(keyword, ResultFieldValue<Fraction>(record, field));
+                break;
+            case ResultFieldKind::String:
+                String(keyword, &ResultFieldValue<char>(record, field));
+                break;
+            case ResultFieldKind::UnitsPerSpace:
+                Integer(keyword, kResultUnitsPerSpace);
+                break;
+            }
+        }
+    }
+
     template <class T, class Element>
     void List(const char* keyword, const char* element, const T* items, int32_t count,
               Element write) {
@@ -94,85 +128,51 @@ private:
     // ---- records --------------------------------------------------------------------------
 
     void Page(const ResultPage& p) {
-        Integer("width", p.width);
-        Integer("height", p.height);
-        Integer("origwidth", p.origwidth);
-        Integer("origheight", p.origheight);
-        Integer("skewangle", p.skewangle);
-        Integer("rowoffset", p.rowoffset);
-        Integer("coloffset", p.coloffset);
-        Integer("spacing", p.spacing);
-        String("imagefpath$", p.imagefpath);
+        Fields(&p, PageFields);
         List("systems", "system", p.systems.items, p.systems.count,
              [this](const ResultSystem& s) { System(s); });
     }
 
     void System(const ResultSystem& s) {
-        Integer("top", s.top);
-        Integer("left", s.left);
-        Integer("width", s.width);
-        Integer("height", s.height);
+        Fields(&s, SystemFields);
         List("staves", "stave", s.staves.items, s.staves.count,
              [this](const ResultStave& v) { Stave(v); });
-        List("slurs", "slur", s.slurs.items, s.slurs.count, [this](const ResultSlur& v) {
-            Point("leftpt", v.leftpt);
-            Point("rightpt", v.rightpt);
-            Integer("radius", v.radius);
-        });
+        List("slurs", "slur", s.slurs.items, s.slurs.count,
+             [this](const ResultSlur& v) { Fields(&v, SlurFields); });
     }
 
     void Stave(const ResultStave& s) {
-        Integer("top", s.top);
-        Integer("left", s.left);
-        Integer("width", s.width);
-        Integer("size", s.size);
-        Boolean("voicessplit", s.voicessplit);
-        Boolean("joinedtobelow", s.joinedtobelow);
-        Integer("stavelink", s.stavelink);
-        Boolean("invented", s.invented);
+        Fields(&s, StaveFields);
         List("bars", "bar", s.bars.items, s.bars.count, [this](const ResultBar& b) { Bar(b); });
         List("lyriclines", "lyricline", s.lyriclines.items, s.lyriclines.count,
              [this](const ResultLyricLine& l) { LyricLine(l); });
-        List("texts", "text", s.texts.items, s.texts.count, [this](const ResultText& t) {
-            Integer("abot", t.abot);
-            Integer("c0", t.c0);
-            Integer("c1", t.c1);
-            Integer("height", t.height);
-            Integer("style", t.style);
-            Integer("type", t.type);
-            String("text$", t.text);
-        });
+        List("texts", "text", s.texts.items, s.texts.count,
+             [this](const ResultText& t) { Fields(&t, TextFields); });
         List("dynamics", "dynamic", s.dynamics.items, s.dynamics.count,
-             [this](const ResultDynamic& d) { Mark(d, DynamicTypeNames); });
+             [this](const ResultDynamic& d) { Fields(&d, MarkFields, &DynamicTypeNames); });
         List("flowcontrols", "flowcontrol", s.flowcontrols.items, s.flowcontrols.count,
-             [this](const ResultFlowControl& d) { Mark(d, FlowControlTypeNames); });
+             [this](const ResultFlowControl& d) { Fields(&d, MarkFields, &FlowControlTypeNames); });
         List("floatingsymbols", "floatingsymbol", s.floatingsymbols.items, s.floatingsymbols.count,
-             [this](const ResultFloatingSymbol& f) {
-                 Name("type", FloatingSymbolTypeNames, f.type);
-                 Integer("r", f.r);
-                 Integer("c", f.c);
-             });
+             [this](const ResultFloatingSymbol& f) { Fields(&f, FloatingSymbolFields); });
     }
 
     // The text keeps a bar as its clefs, key signatures, first time signature, chords and
     // closing barline; the reader puts them back in that order.
     void Bar(const ResultBar& b) {
-        BarItems("clefs", "clef", b, kEntryClef, [this](const ResultBarEntry& e) { Clef(e.clef); });
-        BarItems("keysigs", "keysig", b, kEntryKeySignature, [this](const ResultBarEntry& e) {
-            Integer("key", e.keysig.key);
-            Point("centre", e.keysig.centre);
-            FractionValue("timeslice", e.keysig.timeslice);
-        });
+        BarItems("clefs", "clef", b, kEntryClef,
+                 [this](const ResultBarEntry& e) { Fields(&e.clef, ClefFields); });
+        BarItems("keysigs", "keysig", b, kEntryKeySignature,
+                 [this](const ResultBarEntry& e) { Fields(&e.keysig, KeySignatureFields); });
         for (int32_t i = 0; i < b.count; ++i) {
             if (b.items[i].kind == kEntryTimeSignature) {
-                TimeSignature(b.items[i].timesig);
+                Record("timesig", &b.items[i].timesig, TimeSignatureFields);
                 break;
             }
         }
         BarItems("chords", "chord", b, kEntryChord,
                  [this](const ResultBarEntry& e) { Chord(e.chord); });
         if (b.count > 0 && b.items[b.count - 1].kind == kEntryBarline)
-            Barline(b.items[b.count - 1].barline);
+            Record("barline", &b.items[b.count - 1].barline, BarlineFields);
     }
 
     template <class Element>
@@ -195,92 +195,24 @@ private:
         Close();
     }
 
-    void Clef(const ResultClef& c) {
-        Name("shape", ClefShapeNames, c.shape);
-        Point("centre", c.centre);
-        FractionValue("timeslice", c.timeslice);
-        Integer("pitchposn", c.pitchposn);
-    }
-
-    void TimeSignature(const ResultTimeSignature& t) {
-        Open("timesig");
-        Boolean("showasalpha", t.showasalpha);
-        Integer("top", t.top);
-        Integer("bottom", t.bottom);
-        Point("centre", t.centre);
-        FractionValue("timeslice", t.timeslice);
-        Close();
-    }
-
-    void Barline(const ResultBarline& b) {
-        Open("barline");
-        Name("type", BarlineTypeNames, b.type);
-        Point("origcentre", b.origcentre);
-        Integer("leftlinex", b.leftlinex);
-        Integer("rightlinex", b.rightlinex);
-        FractionValue("timeslice", b.timeslice);
-        Boolean("invented", b.invented);
+    // A record of fields only, in braces.
+    void Record(const char* keyword, const void* record, const ResultFieldTable& table) {
+        Open(keyword);
+        Fields(record, table);
         Close();
     }
 
     void Chord(const ResultChord& c) {
-        Boolean("virtualstem", c.virtualstem);
-        Boolean("stemup", c.stemup);
-        Boolean("stemslash", c.stemslash);
-        FractionValue("tuplettransform", c.tuplettransform);
-        Integer("tupletID", c.tupletID);
-        Integer("nofmmrestbars", c.nofmmrestbars);
-        Boolean("accent", c.accent);
-        Boolean("staccato", c.staccato);
-        Boolean("marcato", c.marcato);
-        Boolean("staccatissimo", c.staccatissimo);
-        Boolean("tenuto", c.tenuto);
-        Boolean("pause", c.pause);
-        Boolean("upbow", c.upbow);
-        Boolean("downbow", c.downbow);
-        Boolean("trill", c.trill);
-        Boolean("mordent", c.mordent);
-        Boolean("invmordent", c.invmordent);
-        Integer("naugdots", c.naugdots);
-        Integer("nflags", c.nflags);
-        Point("flagposn", c.flagposn);
-        Integer("headend", c.headend);
-        Open("beam");
-        Integer("id", c.beam.id);
-        Integer("nofnodes", c.beam.nofnodes);
-        Integer("nofleft", c.beam.nofleft);
-        Integer("nofright", c.beam.nofright);
-        Close();
-        List("notes", "note", c.notes, c.noteCount, [this](const ResultNote& n) {
-            Integer("staveoffset", n.staveoffset);
-            Integer("p", n.p);
-            Name("accid", AccidentalNames, n.accid);
-            Integer("accid_dc", n.accid_dc);
-            Name("shape", NoteShapeNames, n.shape);
-            Boolean("normalside", n.normalside);
-        });
+        Fields(&c, ChordFields);
+        Record("beam", &c.beam, BeamFields);
+        List("notes", "note", c.notes, c.noteCount,
+             [this](const ResultNote& n) { Fields(&n, NoteFields); });
     }
 
     void LyricLine(const ResultLyricLine& l) {
-        Integer("abot", l.abot);
-        Integer("height", l.height);
-        Integer("style", l.style);
+        Fields(&l, LyricLineFields);
         List("elements", "lyricelement", l.elements.items, l.elements.count,
-             [this](const ResultLyricElement& e) {
-                 Boolean("extender", e.extender);
-                 Integer("c0", e.c0);
-                 Integer("c1", e.c1);
-                 String("text$", e.text);
-                 Integer("midc", e.midc);
-             });
-    }
-
-    void Mark(const ResultMark& m, const ResultNameTable& types) {
-        Name("type", types, m.type);
-        Integer("r", m.r);
-        Integer("c", m.c);
-        Integer("c0", m.c0);
-        Integer("c1", m.c1);
+             [this](const ResultLyricElement& e) { Fields(&e, LyricElementFields); });
     }
 
     std::string out_;
