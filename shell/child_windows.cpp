@@ -406,6 +406,106 @@ void ToggleToolWindow(HWND window) {
     ShowWindow(window, setting ? SW_SHOWNA : SW_HIDE);
 }
 
+bool ScanWindowClosing() {
+    ResetScanWindowVariables();
+    return true;
+}
+
+bool HandwritingWindowClosing() {
+    SaveHandwritingUiState(false, true, 0);
+    ResetHandwritingScore(false);
+    ResetHandwritingWindowVariables();
+    return true;
+}
+
+void DestroyScoreWindow() {
+    DestroyScoreToolWindows();
+    ResetScoreWindowVariables();
+}
+
+// The handwriting window hides the score's tool windows while it is the active document.
+void HideScoreToolWindowsWhenActive(bool active) {
+    if (active)
+        ShowScoreToolWindows(false);
+}
+
+// What sets the three document windows apart in the close, destroy, command and activation
+// handling they share.
+struct DocumentWindow {
+    HWND* child;                      // the MDI child's window variable
+    HMENU ShellMenuSet::*menu;        // the document menu the child brings
+    HMENU ShellMenuSet::*windowPopup; // and that menu's Window popup
+    bool (*close)();                  // the close question and what closing leaves behind;
+                                      // false keeps the window open
+    bool closesItself;                // WM_CLOSE closes through Window_Close, not the MDI default
+    void (*destroyed)();              // the window variables back to the closed window's number
+    void (*activated)(bool active);   // the score's tool windows as the child (de)activates
+    bool commandsToFrame;             // the window's commands are the frame's
+};
+
+const DocumentWindow kScoreDocument = {
+    &ScoreChild, &ShellMenuSet::score, &ShellMenuSet::scoreWindow, AskToCloseScore,
+    true,        DestroyScoreWindow,   ShowScoreToolWindows,       true};
+const DocumentWindow kScanDocument = {&ScanChild,
+                                      &ShellMenuSet::scanned,
+                                      &ShellMenuSet::scannedWindow,
+                                      ScanWindowClosing,
+                                      false,
+                                      ResetScanWindowVariables,
+                                      nullptr,
+                                      true};
+// The handwriting area handles its own commands.
+const DocumentWindow kHandwritingDocument = {&HandwritingChild,
+                                             &ShellMenuSet::handwriting,
+                                             &ShellMenuSet::handwritingWindow,
+                                             HandwritingWindowClosing,
+                                             false,
+                                             ResetHandwritingWindowVariables,
+                                             HideScoreToolWindowsWhenActive,
+                                             false};
+
+// The close, end-session, destroy, command and activation handling of a document window; true
+// when the message was handled, with its result.
+bool DocumentMessage(const DocumentWindow& document, HWND window, UINT message, WPARAM wParam,
+                     LPARAM lParam, LRESULT& result) {
+    const bool child = IsMdiChild(window);
+    result = 0;
+    switch (message) {
+    case WM_CLOSE:
+        if (!child)
+            return false;
+        if (!document.close())
+            return true;
+        if (!document.closesItself)
+            return false;
+        Window_Close(*document.child);
+        return true;
+    case WM_QUERYENDSESSION:
+        if (!child)
+            return false;
+        result = document.close() ? 1 : 0;
+        return true;
+    case WM_DESTROY:
+        if (child)
+            document.destroyed();
+        return false;
+    case WM_COMMAND:
+        if (document.commandsToFrame)
+            result = SendMessageW(MainFrame, message, wParam, lParam);
+        return true;
+    case WM_MDIACTIVATE:
+        if (!child)
+            return false;
+        SetDocumentMenu(window, ShellMenus.*document.menu, ShellMenus.*document.windowPopup,
+                        lParam);
+        if (document.activated != nullptr)
+            document.activated(reinterpret_cast<HWND>(lParam) == window);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -414,12 +514,6 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     const bool child = IsMdiChild(window);
     NormaliseWheelMessage(message, wParam);
     switch (message) {
-    case WM_DESTROY:
-        if (child) {
-            DestroyScoreToolWindows();
-            ResetScoreWindowVariables();
-        }
-        break;
     case WM_SIZE:
         if (child && !InPreviewMode()) {
             const int32_t strip = ScoreStripHeight(window);
@@ -447,18 +541,6 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             return 0;
         }
         break;
-    case WM_CLOSE:
-        if (child) {
-            if (!AskToCloseScore())
-                return 0;
-            Window_Close(ScoreChild);
-            return 0;
-        }
-        break;
-    case WM_QUERYENDSESSION:
-        if (child)
-            return AskToCloseScore() ? 1 : 0;
-        break;
     case WM_NOTIFY:
         if (ScoreToolbar != nullptr)
             return SendMessageW(ScoreToolbar, message, wParam, lParam);
@@ -472,8 +554,6 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (wParam == '0' || wParam == '1' || wParam == '2')
             return 0;
         break;
-    case WM_COMMAND:
-        return SendMessageW(MainFrame, message, wParam, lParam);
     case WM_VSCROLL:
         if (window == ScoreWindow && TurnScorePage(window, LOWORD(wParam)))
             return 0;
@@ -508,18 +588,12 @@ LRESULT CALLBACK OutputWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             return 0;
         }
         break;
-    case WM_MDIACTIVATE:
-        if (child) {
-            SetDocumentMenu(window, ShellMenus.score, ShellMenus.scoreWindow, lParam);
-            ShowScoreToolWindows(reinterpret_cast<HWND>(lParam) == window);
-            return 0;
-        }
-        break;
     default:
         break;
     }
     LRESULT result = 0;
-    if (SharedDocumentMessage(window, message, wParam, lParam, false, result))
+    if (DocumentMessage(kScoreDocument, window, message, wParam, lParam, result) ||
+        SharedDocumentMessage(window, message, wParam, lParam, false, result))
         return result;
     return DefaultProcedure(window, message, wParam, lParam);
 }
@@ -540,31 +614,12 @@ LRESULT CALLBACK ScannedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (child)
             SizeDocumentView(window, ScanToolbar, ScanWindow, 0);
         break;
-    case WM_CLOSE:
-    case WM_QUERYENDSESSION:
-        if (child) {
-            ResetScanWindowVariables();
-            if (message == WM_QUERYENDSESSION)
-                return 1;
-        }
-        break;
-    case WM_DESTROY:
-        if (child)
-            ResetScanWindowVariables();
-        break;
-    case WM_COMMAND:
-        return SendMessageW(MainFrame, message, wParam, lParam);
-    case WM_MDIACTIVATE:
-        if (child) {
-            SetDocumentMenu(window, ShellMenus.scanned, ShellMenus.scannedWindow, lParam);
-            return 0;
-        }
-        break;
     default:
         break;
     }
     LRESULT result = 0;
-    if (SharedDocumentMessage(window, message, wParam, lParam, true, result))
+    if (DocumentMessage(kScanDocument, window, message, wParam, lParam, result) ||
+        SharedDocumentMessage(window, message, wParam, lParam, true, result))
         return result;
     return DefaultProcedure(window, message, wParam, lParam);
 }
@@ -577,22 +632,6 @@ LRESULT CALLBACK HandwritingWndProc(HWND window, UINT message, WPARAM wParam, LP
         if (child)
             SizeDocumentView(window, HandwritingToolbar, HandwritingWindow, 0);
         break;
-    case WM_CLOSE:
-    case WM_QUERYENDSESSION:
-        if (child) {
-            SaveHandwritingUiState(false, true, 0);
-            ResetHandwritingScore(false);
-            ResetHandwritingWindowVariables();
-            if (message == WM_QUERYENDSESSION)
-                return 1;
-        }
-        break;
-    case WM_DESTROY:
-        if (child)
-            ResetHandwritingWindowVariables();
-        break;
-    case WM_COMMAND:
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
@@ -603,19 +642,12 @@ LRESULT CALLBACK HandwritingWndProc(HWND window, UINT message, WPARAM wParam, LP
             (GetMessageExtraInfo() & kPenTouchBit) != 0)
             return 0;
         break;
-    case WM_MDIACTIVATE:
-        if (child) {
-            SetDocumentMenu(window, ShellMenus.handwriting, ShellMenus.handwritingWindow, lParam);
-            if (reinterpret_cast<HWND>(lParam) == window)
-                ShowScoreToolWindows(false);
-            return 0;
-        }
-        break;
     default:
         break;
     }
     LRESULT result = 0;
-    if (SharedDocumentMessage(window, message, wParam, lParam, false, result))
+    if (DocumentMessage(kHandwritingDocument, window, message, wParam, lParam, result) ||
+        SharedDocumentMessage(window, message, wParam, lParam, false, result))
         return result;
     return DefaultProcedure(window, message, wParam, lParam);
 }
