@@ -1,32 +1,41 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every tree and runs every test: native, the sanitizer
-# build, then the winelib tests under Wine (inside a virtual X server for the window tests).
+# build, then the winelib tests under Wine (each in a prefix and a virtual X server of its own).
+# Each phase ends with a line "== PHASE: N s wall, N s user, N s system" (scripts/measure-tests.sh
+# collects them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-scripts/setup.sh
-
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 
-scripts/build.sh native
-scripts/build.sh asan
-scripts/build.sh wine
+# phase NAME COMMAND...: runs the command and reports its time.
+phase() {
+    local name=$1
+    shift
+    local TIMEFORMAT="== $name: %0R s wall, %0U s user, %0S s system"
+    time "$@"
+}
 
-echo "== duplicate definitions"
-scripts/check-duplicate-symbols.sh build/native build/asan build/wine
+sanitizer_tests() {
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/asan -j "$jobs"
+}
 
-echo "== layers"
-scripts/check-layers.sh build/native build/wine
+wine_tests() {
+    scripts/wine-prefix.sh build/wine
+    # Each Wine test has a prefix and an X server of its own (scripts/wine-test.sh). They spend
+    # most of their time waiting for the program, so more run at once than there are cores.
+    ctest --test-dir build/wine -j "$((jobs * 2))"
+}
 
-echo "== native tests"
-ctest --test-dir build/native -j "$jobs"
-
-echo "== sanitizer tests"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/asan -j "$jobs"
-
-echo "== Wine tests"
-scripts/wine-prefix.sh build/wine
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/wine -j 1
+phase setup scripts/setup.sh
+phase "native build" scripts/build.sh native
+phase "sanitizer build" scripts/build.sh asan
+phase "winelib build" scripts/build.sh wine
+phase "duplicate definitions" scripts/check-duplicate-symbols.sh build/native build/asan build/wine
+phase layers scripts/check-layers.sh build/native build/wine
+phase "native tests" ctest --test-dir build/native -j "$jobs"
+phase "sanitizer tests" sanitizer_tests
+phase "Wine tests" wine_tests

@@ -222,7 +222,9 @@ std::u16string WindowsPath(const char* hostPath) {
 std::u16string WorkingFolder() {
     WCHAR folder[MAX_PATH] = {};
     SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
-    return U(folder) + u"\\Velmorane\\RuvozErede_v5\\";
+    const std::u16string working = U(folder) + u"\\Velmorane\\RuvozErede_v5\\";
+    SHCreateDirectoryExW(nullptr, W(working.c_str()), nullptr);
+    return working;
 }
 
 std::u16string BuildResourceFolder() {

@@ -80,7 +80,8 @@ private:
     HDESK programDesktop_ = nullptr;
 };
 
-// The program's working folder, with a final backslash.
+// The program's working folder, with a final backslash; made when missing, since a test may
+// write into it before the program's first start in a fresh prefix.
 std::u16string WorkingFolder();
 // The program's resource folder in the build (beside staveglass.exe.so), with a final backslash.
 std::u16string BuildResourceFolder();
