@@ -32,10 +32,20 @@ wine_tests() {
 
 phase setup scripts/setup.sh
 phase "native build" scripts/build.sh native
-phase "sanitizer build" scripts/build.sh asan
 phase "winelib build" scripts/build.sh wine
+# The Wine tests mostly wait for the program, so they run while the sanitizer tree builds; they
+# wait for conditions, never for a fixed time, and hold on a machine busy to its last core.
+mkdir -p build
+phase "Wine tests" wine_tests >build/wine-tests.log 2>&1 &
+wine=$!
+trap 'kill "$wine" 2>/dev/null || true' EXIT
+phase "sanitizer build" scripts/build.sh asan
 phase "duplicate definitions" scripts/check-duplicate-symbols.sh build/native build/asan build/wine
 phase layers scripts/check-layers.sh build/native build/wine
 phase "native tests" ctest --test-dir build/native -j "$jobs"
 phase "sanitizer tests" sanitizer_tests
-phase "Wine tests" wine_tests
+wine_status=0
+wait "$wine" || wine_status=$?
+trap - EXIT
+cat build/wine-tests.log
+exit "$wine_status"
