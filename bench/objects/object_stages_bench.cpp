@@ -11,6 +11,7 @@
 #include "engine/core/engine_reset.h"
 #include "engine/core/object_index.h"
 #include "engine/core/page_bitmap.h"
+#include "engine/symbols/barline_candidates.h"
 #include "engine/symbols/engine_staves.h"
 #include "engine/symbols/short_lines.h"
 #include "engine/symbols/stave_line_removal.h"
@@ -65,7 +66,10 @@ void RenewObjectIndex() {
     BuildObjectIndex();
 }
 
-void BM_ShortLines(benchmark::State& state) {
+// Runs a stage that enters its objects into the object index, on a fresh index each time, and
+// reports the number of objects it made.
+void RunIndexedStage(benchmark::State& state, void (*stage)(), const char* counter,
+                     int32_t (*count)()) {
     PreparedPage prepared(state);
     if (!prepared.Ready())
         return;
@@ -73,11 +77,21 @@ void BM_ShortLines(benchmark::State& state) {
         state.PauseTiming();
         RenewObjectIndex();
         state.ResumeTiming();
-        FindShortHorizontalLines();
+        stage();
     }
-    state.counters["lines"] = GetShortLineCount();
+    state.counters[counter] = count();
+}
+
+void BM_ShortLines(benchmark::State& state) {
+    RunIndexedStage(state, FindShortHorizontalLines, "lines", GetShortLineCount);
 }
 BENCHMARK(BM_ShortLines)->Unit(benchmark::kMillisecond);
+
+void BM_BarlineCandidates(benchmark::State& state) {
+    RunIndexedStage(state, FindBarlineCandidates, "candidates",
+                    [] { return BarlineCandidates.count; });
+}
+BENCHMARK(BM_BarlineCandidates)->Unit(benchmark::kMillisecond);
 
 void BM_StaveLineRemoval(benchmark::State& state) {
     PreparedPage prepared(state);

@@ -54,6 +54,20 @@ template <class T> void ArenaFreeArray(T*& slot) {
     slot = nullptr;
 }
 
+// Makes room for one more element of an array of count elements that grows by step: capacity
+// is raised with it. Memory that cannot be had is a heap failure.
+template <class T>
+void ArenaReserveItem(T*& items, int32_t count, int32_t& capacity, int32_t step) {
+    if (count < capacity)
+        return;
+    const int32_t grown = capacity + step;
+    const int32_t ok = items == nullptr ? ArenaAllocArray(items, grown)
+                                        : ArenaResizeArrayOf(items, capacity, grown);
+    if (ok == 0)
+        FailHeap();
+    capacity = grown;
+}
+
 // A scratch array of one engine function, freed however the function ends (a fault unwinds
 // through it).
 template <class T> class ArenaScratch {

@@ -56,9 +56,8 @@ ErrorToken LoadTextLearnedData() {
 // Stands in for the text recogniser's result pools.
 void CreateTextPools() {}
 
-// Stand in for the object modules: no barline candidates, noteheads, run objects, segment
-// objects or bands, and no blob is a hairpin.
-void FindBarlineCandidates() {}
+// Stand in for the object modules: no noteheads, run objects, segment objects or bands, and no
+// blob is a hairpin.
 void FindNoteheads() {}
 void FindRunObjects() {}
 void FindSegmentObjects() {}
@@ -120,7 +119,6 @@ void FreeTextSegmentation() {}
 void ReleaseBarAssembly() {}
 void FreeStaveBarlineLists() {}
 void FreeSegmentCache() {}
-void FreeEntryTables() {}
 void FreeLineAnalysis() {}
 void FreeNoteheads() {}
 void FreeTextLineLists() {}

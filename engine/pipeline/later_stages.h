@@ -25,7 +25,6 @@ void CreateTextPools();
 // ---------------------------------------------------------------------------------------------
 // Object modules (page stages)
 
-void FindBarlineCandidates();
 void FindNoteheads();
 void FindRunObjects();
 void FindSegmentObjects();
@@ -97,7 +96,6 @@ void FreeTextSegmentation();
 void ReleaseBarAssembly();
 void FreeStaveBarlineLists();
 void FreeSegmentCache();
-void FreeEntryTables();
 void FreeLineAnalysis();
 void FreeNoteheads();
 void FreeTextLineLists();

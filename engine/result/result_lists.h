@@ -11,15 +11,7 @@
 // Makes room for one more record of a list that grows by step and returns the slot after the
 // last record (zero); the count is the caller's to raise.
 template <class T> T* ReserveResultItem(ResultCapacityList<T>& list, int32_t step) {
-    if (list.count >= list.capacity) {
-        const int32_t grown = list.capacity + step;
-        const int32_t ok = list.items == nullptr
-                               ? ArenaAllocArray(list.items, grown)
-                               : ArenaResizeArrayOf(list.items, list.capacity, grown);
-        if (ok == 0)
-            FailHeap();
-        list.capacity = grown;
-    }
+    ArenaReserveItem(list.items, list.count, list.capacity, step);
     return &list.items[list.count];
 }
 

@@ -37,16 +37,7 @@ bool Black(int32_t row, int32_t column) {
 }
 
 void AppendShortLine(const ShortLineObject& line) {
-    if (ShortLines.count == ShortLines.capacity) {
-        const int32_t capacity = ShortLines.capacity + kShortLineStep;
-        const int32_t ok =
-            ShortLines.objects == nullptr
-                ? ArenaAllocArray(ShortLines.objects, capacity)
-                : ArenaResizeArrayOf(ShortLines.objects, ShortLines.capacity, capacity);
-        if (ok == 0)
-            FailHeap();
-        ShortLines.capacity = capacity;
-    }
+    ArenaReserveItem(ShortLines.objects, ShortLines.count, ShortLines.capacity, kShortLineStep);
     ShortLines.objects[ShortLines.count++] = line;
 }
 
