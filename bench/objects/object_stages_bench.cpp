@@ -11,6 +11,9 @@
 #include "engine/core/engine_reset.h"
 #include "engine/core/object_index.h"
 #include "engine/core/page_bitmap.h"
+#include "engine/core/blobs.h"
+#include "engine/pipeline/hairpin_candidates.h"
+#include "engine/symbols/band_objects.h"
 #include "engine/symbols/barline_candidates.h"
 #include "engine/symbols/engine_staves.h"
 #include "engine/symbols/short_lines.h"
@@ -49,6 +52,7 @@ public:
     }
     ~PreparedPage() {
         ClearShortLines();
+        FreeBands();
         ResetStaveSearch();
         ResetEngine();
     }
@@ -92,6 +96,24 @@ void BM_BarlineCandidates(benchmark::State& state) {
                     [] { return BarlineCandidates.count; });
 }
 BENCHMARK(BM_BarlineCandidates)->Unit(benchmark::kMillisecond);
+
+void BM_Bands(benchmark::State& state) {
+    RunIndexedStage(state, FindBands, "bands", [] { return BandObjects.count; });
+}
+BENCHMARK(BM_Bands)->Unit(benchmark::kMillisecond);
+
+// The hairpin test over the page's blobs (taken once, as the pipeline's blob stage does).
+void BM_Hairpins(benchmark::State& state) {
+    PreparedPage prepared(state);
+    if (!prepared.Ready())
+        return;
+    ExtractPageBlobs();
+    for (auto _ : state)
+        FindHairpins();
+    state.counters["blobs"] = GetBlobCount();
+    state.counters["hairpins"] = HairpinCandidates.count;
+}
+BENCHMARK(BM_Hairpins)->Unit(benchmark::kMillisecond);
 
 void BM_StaveLineRemoval(benchmark::State& state) {
     PreparedPage prepared(state);

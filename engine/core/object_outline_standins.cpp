@@ -1,5 +1,5 @@
-// Stand-ins for the outlines of the object modules of the symbol recognition (segment objects,
-// noteheads and bands), which are not built yet. Until they are, those
+// Stand-ins for the outlines of the object modules of the symbol recognition (segment objects
+// and noteheads), which are not built yet. Until they are, those
 // object lists are empty, so every index is outside its list: an engine fault, as the modules
 // themselves will answer. Each module removes its stand-in when it arrives.
 
@@ -14,12 +14,6 @@ void GetSegmentOutline(int32_t index, ObjectShape* shape) {
 
 // Stands in for the notehead objects' outline.
 void BuildNoteheadShape(int32_t index, ObjectShape* shape) {
-    (void)shape;
-    CheckEngineIndex(index, 0);
-}
-
-// Stands in for the band objects' outline.
-void BuildBandShape(int32_t index, ObjectShape* shape) {
     (void)shape;
     CheckEngineIndex(index, 0);
 }

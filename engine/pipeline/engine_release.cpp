@@ -3,6 +3,7 @@
 #include "engine/pipeline/hairpin_candidates.h"
 #include "engine/pipeline/later_stages.h"
 #include "engine/result/result_builder.h"
+#include "engine/symbols/band_objects.h"
 #include "engine/symbols/barline_candidates.h"
 #include "engine/symbols/engine_staves.h"
 #include "engine/symbols/short_lines.h"
@@ -21,6 +22,7 @@ void ReleaseEngineModules() {
     FreeNoteheads();
     FreeHairpinCandidates();
     ClearShortLines();
+    FreeBands();
     ResetStaveSearch();
     FreeTextLineLists();
     ClearLinkStore();

@@ -1,8 +1,8 @@
 #include "engine/pipeline/hairpin_candidates.h"
 
 #include "engine/core/blobs.h"
-#include "engine/pipeline/later_stages.h"
 #include "engine/result/result_lists.h"
+#include "engine/symbols/hairpin_wedges.h"
 
 ResultCapacityList<HairpinCandidate> HairpinCandidates = {};
 

@@ -56,15 +56,10 @@ ErrorToken LoadTextLearnedData() {
 // Stands in for the text recogniser's result pools.
 void CreateTextPools() {}
 
-// Stand in for the object modules: no noteheads, run objects, segment objects or bands, and no
-// blob is a hairpin.
+// Stand in for the object modules: no noteheads, run objects or segment objects.
 void FindNoteheads() {}
 void FindRunObjects() {}
 void FindSegmentObjects() {}
-void FindBands() {}
-int32_t TestHairpin(const Blob&) {
-    return 0;
-}
 
 // Stand in for the text-line finder: both lists stay empty.
 void FindTextLines(int32_t, int32_t) {}

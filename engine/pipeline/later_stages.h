@@ -28,9 +28,6 @@ void CreateTextPools();
 void FindNoteheads();
 void FindRunObjects();
 void FindSegmentObjects();
-void FindBands();
-// Non-zero when the blob is a hairpin: positive when it opens to the right.
-int32_t TestHairpin(const Blob& blob);
 
 // ---------------------------------------------------------------------------------------------
 // Text lines: the lyric list (objects of kind 30) and the text list (kind 29)

@@ -11,6 +11,7 @@
 #include "engine/pipeline/recognition_progress.h"
 #include "engine/result/object_lists.h"
 #include "engine/result/result_builder.h"
+#include "engine/symbols/band_objects.h"
 #include "engine/symbols/barline_candidates.h"
 #include "engine/symbols/recognition_cancel.h"
 #include "engine/symbols/short_lines.h"

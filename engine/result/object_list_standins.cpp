@@ -1,5 +1,5 @@
 // Stand-ins for the object lists of the symbol recognition that are not built yet: the
-// recognised-symbol list, the segment, notehead, run and band objects. Until they are, those
+// recognised-symbol list, the segment, notehead and run objects. Until they are, those
 // lists are empty, so every index is outside its list: an engine fault, as the modules
 // themselves will answer. Each module removes its stand-in from this file when it arrives.
 
@@ -47,12 +47,6 @@ void GetNoteheadRowBlock(int32_t index, int32_t* out) {
 
 // Stands in for the run objects' match distance.
 int32_t GetRunObjectDistance(int32_t index) {
-    CheckEngineIndex(index, 0);
-    return 0;
-}
-
-// Stands in for the band objects' match distance.
-int32_t GetBandDistance(int32_t index) {
     CheckEngineIndex(index, 0);
     return 0;
 }

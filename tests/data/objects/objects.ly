@@ -26,8 +26,9 @@
     \override Tie.output-attributes = #'((class . "Tie"))
     \override Hairpin.output-attributes = #'((class . "Hairpin"))
     \override KeySignature.output-attributes = #'((class . "KeySignature"))
-    % Hairpins 1.5 spaces high, so the engine's wedge test (at least one space) can see them.
-    \override Hairpin.height = #1.5
+    % Hairpins opening 1.5 spaces (their height is half the opening), so that the engine's wedge
+    % test (one to three spaces) can see them.
+    \override Hairpin.height = #0.75
   }
 }
 upper = {

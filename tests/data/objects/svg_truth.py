@@ -8,9 +8,10 @@ Lines of the output:
   page <width> <height> <mm>                    the viewBox size, and its width in millimetres
   <class> <log> <size> <pos> rect x0 y0 x1 y1   a filled rectangle
   <class> <log> <size> <pos> line x0 y0 x1 y1 w a stroked line of width w
-  <class> <log> <size> <pos> shape x0 y0 x1 y1 lx ly rx ry
-        a path or polygon: its box (on-curve points, widened by half the stroke), and its left
-        and right ends (the mean row of the points at the least and at the greatest column)
+  <class> <log> <size> <pos> shape x0 y0 x1 y1 lx ly rx ry top bottom
+        a path or polygon: its box (on-curve points, widened by half the stroke), its left and
+        right ends (the mean row of the points at the least and at the greatest column), and the
+        least and greatest row of all its points, control points included (where a curve bows)
 log, size and pos are the notehead's duration log, font size and staff position (- elsewhere).
 """
 
@@ -54,8 +55,9 @@ def apply(m, x, y):
     return (a * x + c * y + e, b * x + d * y + f)
 
 
-def path_points(d):
-    """The on-curve points of a path (end points of every segment)."""
+def path_points(d, controls=None):
+    """The on-curve points of a path (end points of every segment); the control points of its
+    curves are appended to controls."""
     tokens = re.findall(r"[MmLlHhVvCcSsQqTtAaZz]|-?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?", d)
     sizes = {"m": 2, "l": 2, "h": 1, "v": 1, "c": 6, "s": 4, "q": 4, "t": 2, "a": 7, "z": 0}
     points = []
@@ -79,6 +81,9 @@ def path_points(d):
         elif low == "v":
             y = y + v[0] if rel else v[0]
         else:
+            if controls is not None and low in "csq":
+                for j in range(0, n - 2, 2):
+                    controls.append((x + v[j], y + v[j + 1]) if rel else (v[j], v[j + 1]))
             nx, ny = v[-2], v[-1]
             x, y = (x + nx, y + ny) if rel else (nx, ny)
         if low == "m":
@@ -88,15 +93,16 @@ def path_points(d):
     return points
 
 
-def shape_line(cls, attrs, points, half):
+def shape_line(cls, attrs, points, controls, half):
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
     x0, x1 = min(xs), max(xs)
     left = [p[1] for p in points if p[0] <= x0 + 0.05]
     right = [p[1] for p in points if p[0] >= x1 - 0.05]
-    return "%s %s shape %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f" % (
+    every = [p[1] for p in points + controls]
+    return "%s %s shape %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f" % (
         cls, attrs, x0 - half, min(ys) - half, x1 + half, max(ys) + half, x0,
-        sum(left) / len(left), x1, sum(right) / len(right))
+        sum(left) / len(left), x1, sum(right) / len(right), min(every), max(every))
 
 
 def walk(node, m, cls, attrs, out):
@@ -118,14 +124,16 @@ def walk(node, m, cls, attrs, out):
         out.append("%s %s line %.4f %.4f %.4f %.4f %.4f" %
                    (cls, attrs, a[0], a[1], b[0], b[1], 2 * half))
     elif cls and tag in ("path", "polygon"):
+        controls = []
         if tag == "path":
-            raw = path_points(node.get("d"))
+            raw = path_points(node.get("d"), controls)
         else:
             v = [float(t) for t in node.get("points").split()]
             raw = list(zip(v[0::2], v[1::2]))
         points = [apply(m, x, y) for x, y in raw]
+        controls = [apply(m, x, y) for x, y in controls]
         if points:
-            out.append(shape_line(cls, attrs, points, half))
+            out.append(shape_line(cls, attrs, points, controls, half))
     for child in node:
         walk(child, m, cls, attrs, out)
 

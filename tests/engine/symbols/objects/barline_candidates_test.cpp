@@ -19,7 +19,7 @@ using namespace objects_test;
 
 namespace {
 
-class DrawnBarlineTest : public StaveEngineTest {
+class DrawnBarlineTest : public ObjectsEngineTest {
 protected:
     DrawnStave upper, lower;
 

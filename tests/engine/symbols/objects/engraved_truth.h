@@ -21,9 +21,10 @@ struct TruthItem {
     int32_t size = kNoValue; // noteheads: font size (grace heads are smaller)
     int32_t pos = kNoValue;  // noteheads: staff position
     std::string primitive;   // rect, line or shape
-    // Pixels. rect and shape: box x0, y0, x1, y1 (shape: then its left end x, y and right end
-    // x, y); line: x0, y0, x1, y1 and the stroke width.
-    double v[8] = {};
+    // Pixels. rect and shape: box x0, y0, x1, y1 (shape: then its left end x, y, its right end
+    // x, y, and the least and greatest row of its points with the control points of its
+    // curves); line: x0, y0, x1, y1 and the stroke width.
+    double v[10] = {};
 
     double Left() const { return primitive == "line" ? std::min(v[0], v[2]) : v[0]; }
     double Right() const { return primitive == "line" ? std::max(v[0], v[2]) : v[2]; }
@@ -113,7 +114,7 @@ inline bool LoadEngravedTruth(const std::string& path, int32_t dpi, EngravedTrut
         item.log = ReadAttribute(log);
         item.size = ReadAttribute(size);
         item.pos = ReadAttribute(pos);
-        const int32_t n = item.primitive == "rect" ? 4 : item.primitive == "line" ? 5 : 8;
+        const int32_t n = item.primitive == "rect" ? 4 : item.primitive == "line" ? 5 : 10;
         for (int32_t i = 0; i < n; ++i) {
             fields >> item.v[i];
             item.v[i] *= truth.scale;

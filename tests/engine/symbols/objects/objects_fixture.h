@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/engine_reset.h"
 #include "engine/core/object_index.h"
+#include "engine/pipeline/engine_release.h"
 #include "engine/symbols/stave_scaling.h"
 #include "tests/engine/symbols/objects/engraved_truth.h"
 #include "tests/engine/symbols/stave_engine_fixture.h"
@@ -24,7 +26,17 @@ inline std::string ObjectPageFile(const std::string& file) {
 #endif
 }
 
-class EngravedObjectsTest : public StaveEngineTest, public ::testing::WithParamInterface<int32_t> {
+// A fresh engine whose reset also releases the object modules, as the engine's entry arranges.
+class ObjectsEngineTest : public StaveEngineTest {
+protected:
+    void SetUp() override {
+        StaveEngineTest::SetUp();
+        SetEngineModuleRelease(ReleaseEngineModules);
+    }
+};
+
+class EngravedObjectsTest : public ObjectsEngineTest,
+                            public ::testing::WithParamInterface<int32_t> {
 protected:
     stave_test::TestPage page;
     objects_test::EngravedTruth truth;

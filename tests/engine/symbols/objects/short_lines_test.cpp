@@ -29,7 +29,7 @@ struct ShortLineCase {
     std::vector<int32_t> positions; // of the objects found, in list order
 };
 
-class DrawnShortLineTest : public StaveEngineTest,
+class DrawnShortLineTest : public ObjectsEngineTest,
                            public ::testing::WithParamInterface<ShortLineCase> {};
 
 } // namespace
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortLineCase{"SixLineStave", 6, {{-1, 200, 40}, {1, 200, 40}}, {}}),
     [](const ::testing::TestParamInfo<ShortLineCase>& info) { return info.param.name; });
 
-TEST_F(StaveEngineTest, ShortLinesEndAtTheSixthSpace) {
+TEST_F(ObjectsEngineTest, ShortLinesEndAtTheSixthSpace) {
     TestPage drawn = BlankPage(300, 500);
     DrawnStave s;
     s.top = 199;

@@ -52,7 +52,7 @@ int32_t CountPiecesInBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return pieces;
 }
 
-class DrawnRemovalTest : public StaveEngineTest {};
+class DrawnRemovalTest : public ObjectsEngineTest {};
 
 } // namespace
 
