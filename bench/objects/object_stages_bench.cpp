@@ -12,10 +12,13 @@
 #include "engine/core/object_index.h"
 #include "engine/core/page_bitmap.h"
 #include "engine/core/blobs.h"
+#include "engine/core/directional_features.h"
 #include "engine/pipeline/hairpin_candidates.h"
 #include "engine/symbols/band_objects.h"
 #include "engine/symbols/barline_candidates.h"
 #include "engine/symbols/engine_staves.h"
+#include "engine/symbols/notehead_objects.h"
+#include "engine/symbols/run_objects.h"
 #include "engine/symbols/short_lines.h"
 #include "engine/symbols/stave_line_removal.h"
 #include "engine/symbols/stave_scaling.h"
@@ -53,6 +56,8 @@ public:
     ~PreparedPage() {
         ClearShortLines();
         FreeBands();
+        ResetRunObjects();
+        FreeNoteheads();
         ResetStaveSearch();
         ResetEngine();
     }
@@ -96,6 +101,36 @@ void BM_BarlineCandidates(benchmark::State& state) {
                     [] { return BarlineCandidates.count; });
 }
 BENCHMARK(BM_BarlineCandidates)->Unit(benchmark::kMillisecond);
+
+void BM_RunObjects(benchmark::State& state) {
+    RunIndexedStage(state, FindRunObjects, "runs", [] { return RunObjects.count; });
+}
+BENCHMARK(BM_RunObjects)->Unit(benchmark::kMillisecond);
+
+// The notehead search and the check of every candidate against one blank prototype per head
+// type (the learned ones are not trained yet), after the ledger lines, as on the page.
+void BM_Noteheads(benchmark::State& state) {
+    PreparedPage prepared(state);
+    if (!prepared.Ready())
+        return;
+    InitFeatureTables();
+    NoteheadPrototype prototypes[kHeadTypeCount] = {};
+    for (int32_t t = 0; t < kHeadTypeCount; ++t)
+        prototypes[t].words[0] = kHeadTypes[t];
+    NoteheadPrototypes = {prototypes, kHeadTypeCount};
+    BuildObjectIndex();
+    FindShortHorizontalLines();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RenewObjectIndex();
+        state.ResumeTiming();
+        FindNoteheads();
+    }
+    state.counters["kept"] = NoteheadSearch.lists[0].count + NoteheadSearch.lists[1].count +
+                             NoteheadSearch.lists[2].count + NoteheadSearch.lists[3].count;
+    NoteheadPrototypes = {};
+}
+BENCHMARK(BM_Noteheads)->Unit(benchmark::kMillisecond);
 
 void BM_Bands(benchmark::State& state) {
     RunIndexedStage(state, FindBands, "bands", [] { return BandObjects.count; });

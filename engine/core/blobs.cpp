@@ -9,6 +9,7 @@
 #include "engine/core/engine_arena.h"
 #include "engine/core/engine_fault.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/joined_sharps.h"
 #include "engine/core/page_bitmap.h"
 #include "engine/core/stave_space_scale.h"
 
@@ -313,6 +314,7 @@ void FreeBlobs() {
     BucketGridFree(&BlobMergeGrid);
     BlobList = {};
     RunQueue = {};
+    ClearSharpSplitBuffers();
 }
 
 EngineBox GetBlobBox(int32_t index) {

@@ -11,6 +11,7 @@
 #include "engine/core/directional_features.h"
 #include "engine/pipeline/engine_release.h"
 #include "engine/pipeline/later_stages.h"
+#include "engine/symbols/glyph_classes.h"
 #include "platform/program_folders.h"
 #include "platform/ui_services.h"
 

@@ -6,6 +6,8 @@
 #include "engine/symbols/band_objects.h"
 #include "engine/symbols/barline_candidates.h"
 #include "engine/symbols/engine_staves.h"
+#include "engine/symbols/notehead_objects.h"
+#include "engine/symbols/run_objects.h"
 #include "engine/symbols/short_lines.h"
 
 void ReleaseEngineModules() {
@@ -18,6 +20,7 @@ void ReleaseEngineModules() {
     FreeSegmentCache();
     FreeEntryTables();
     FreeBarlineCandidates();
+    ResetRunObjects();
     FreeLineAnalysis();
     FreeNoteheads();
     FreeHairpinCandidates();
@@ -28,6 +31,7 @@ void ReleaseEngineModules() {
     ClearLinkStore();
     FreePageResult();
     ReleaseRecognitionData();
+    FreeNoteheadPrototypes();
     FreeGlyphClassifier();
     FreeTextLearnedData();
     FreeTextPools();

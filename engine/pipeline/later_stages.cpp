@@ -30,13 +30,6 @@ bool CanOpenLearned(const char* name) {
 
 } // namespace
 
-// Stands in for the glyph classifier's loader: the records themselves are not kept yet.
-ErrorToken LoadGlyphClassData() {
-    if (!CanOpen(LearnedGlyphSecondPath()) || !CanOpenLearned("nhOLD"))
-        return "Xrdomrdat";
-    return nullptr;
-}
-
 // Stands in for the text recogniser's start.
 ErrorToken InitTextRecogniser(const char* language) {
     if (!CanOpenLearned("Text"))
@@ -56,9 +49,7 @@ ErrorToken LoadTextLearnedData() {
 // Stands in for the text recogniser's result pools.
 void CreateTextPools() {}
 
-// Stand in for the object modules: no noteheads, run objects or segment objects.
-void FindNoteheads() {}
-void FindRunObjects() {}
+// Stand in for the segment objects: none are found.
 void FindSegmentObjects() {}
 
 // Stand in for the text-line finder: both lists stay empty.
@@ -115,7 +106,6 @@ void ReleaseBarAssembly() {}
 void FreeStaveBarlineLists() {}
 void FreeSegmentCache() {}
 void FreeLineAnalysis() {}
-void FreeNoteheads() {}
 void FreeTextLineLists() {}
 void ClearLinkStore() {}
 void ReleaseRecognitionData() {}

@@ -11,9 +11,6 @@
 // ---------------------------------------------------------------------------------------------
 // Engine start: learned and language data below the resource folder
 
-// The glyph classifier's class records and the notehead prototypes: "Xrdomrdat" when
-// Learned/fssOLD or Learned/nhOLD cannot be read.
-ErrorToken LoadGlyphClassData();
 // The text recogniser for a language: "Xreaddat" (Learned/Text), "Xspllinit" (the language's
 // langdata.txt and sylngram.bin) or "Xudicinit" (User/dict.txt).
 ErrorToken InitTextRecogniser(const char* language);
@@ -25,8 +22,6 @@ void CreateTextPools();
 // ---------------------------------------------------------------------------------------------
 // Object modules (page stages)
 
-void FindNoteheads();
-void FindRunObjects();
 void FindSegmentObjects();
 
 // ---------------------------------------------------------------------------------------------
@@ -94,7 +89,6 @@ void ReleaseBarAssembly();
 void FreeStaveBarlineLists();
 void FreeSegmentCache();
 void FreeLineAnalysis();
-void FreeNoteheads();
 void FreeTextLineLists();
 void ClearLinkStore();
 void ReleaseRecognitionData();

@@ -1,5 +1,5 @@
 // Stand-ins for the object lists of the symbol recognition that are not built yet: the
-// recognised-symbol list, the segment, notehead and run objects. Until they are, those
+// recognised-symbol list and the segment objects. Until they are, those
 // lists are empty, so every index is outside its list: an engine fault, as the modules
 // themselves will answer. Each module removes its stand-in from this file when it arrives.
 
@@ -20,33 +20,6 @@ int32_t GetSymbolValue(int32_t index) {
 
 // Stands in for the segment objects' match distance.
 int32_t GetSegmentDistance(int32_t index) {
-    CheckEngineIndex(index, 0);
-    return 0;
-}
-
-// Stand in for the notehead objects' accessors.
-int32_t GetNoteheadLeft(int32_t index) {
-    CheckEngineIndex(index, 0);
-    return 0;
-}
-
-int32_t GetNoteheadRight(int32_t index) {
-    CheckEngineIndex(index, 0);
-    return 0;
-}
-
-int32_t GetNoteheadDistance(int32_t index) {
-    CheckEngineIndex(index, 0);
-    return 0;
-}
-
-void GetNoteheadRowBlock(int32_t index, int32_t* out) {
-    (void)out;
-    CheckEngineIndex(index, 0);
-}
-
-// Stands in for the run objects' match distance.
-int32_t GetRunObjectDistance(int32_t index) {
     CheckEngineIndex(index, 0);
     return 0;
 }

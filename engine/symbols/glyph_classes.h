@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/core/engine_records.h"
+
 inline constexpr int32_t kGlyphFeatureBytes = 94;
 inline constexpr int32_t kBraceClass = 800;
 
@@ -22,6 +24,11 @@ struct GlyphClassRecord {
     int32_t SmallestHeight() const { return words[60]; }
     int32_t LargestHeight() const { return words[61]; }
 };
+
+// Loads the learned data of the classifier below the engine's resource folder: null, or
+// "Xrdomrdat" when Learned/fssOLD cannot be read or Learned/nhOLD (the notehead prototypes)
+// cannot be read or is damaged.
+ErrorToken LoadGlyphClassData();
 
 extern const GlyphClassRecord* GlyphClassRecords;
 extern int32_t GlyphClassRecordCount;

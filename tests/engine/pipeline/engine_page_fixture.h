@@ -50,13 +50,16 @@ inline std::string GlyphClassFile() {
     return bytes;
 }
 
-// Notehead prototypes: a count and one record of 51 int32 (a solid head of kind 0).
+// Notehead prototypes: a count and one record of 51 int32 of kind 0 for each head type (0, 1, 2
+// and 4), since a page's candidates of a type without a prototype are an engine fault.
 inline std::string NoteheadFile() {
     std::string bytes;
-    PutInt32(bytes, 1);
     PutInt32(bytes, 4);
-    for (int32_t i = 1; i < 51; ++i)
-        PutInt32(bytes, 0);
+    for (int32_t type : {0, 1, 2, 4}) {
+        PutInt32(bytes, type);
+        for (int32_t i = 1; i < 51; ++i)
+            PutInt32(bytes, 0);
+    }
     return bytes;
 }
 
