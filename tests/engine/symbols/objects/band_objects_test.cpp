@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/object_index.h"
+#include "engine/core/object_shapes.h"
+#include "engine/result/result_accessors.h"
 #include "engine/symbols/band_objects.h"
 #include "tests/engine/symbols/objects/objects_fixture.h"
 
@@ -43,6 +45,9 @@ TEST_P(EngravedObjectsTest, EverySlurAndLongTieIsABandWithItsEndsAndBulge) {
         }
     EXPECT_GE(curves, 8);
     EXPECT_GE(3 * withinTwo, 2 * curves) << withinTwo << " of " << curves << " within 2 pixels";
-    for (int32_t i = 0; i < BandObjects.count; ++i)
+    // The page result reads a band's score through the object services.
+    for (int32_t i = 0; i < BandObjects.count; ++i) {
         EXPECT_LT(GetBandDistance(i), kBandAccepted);
+        EXPECT_EQ(GetObjectDistance(kObjectBand, i), GetBandDistance(i));
+    }
 }

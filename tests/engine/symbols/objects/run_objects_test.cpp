@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/object_shapes.h"
+#include "engine/result/result_accessors.h"
 #include "engine/symbols/run_objects.h"
 #include "tests/engine/symbols/objects/objects_fixture.h"
 
@@ -30,6 +32,9 @@ TEST_P(EngravedObjectsTest, EveryBeamIsARunObjectWithItsEnds) {
                               << ")";
     }
     EXPECT_GE(beams, 8);
-    for (int32_t i = 0; i < RunObjects.count; ++i)
+    // The page result reads a run object's score through the object services.
+    for (int32_t i = 0; i < RunObjects.count; ++i) {
         EXPECT_LT(GetRunObjectDistance(i), kRunLongLimit);
+        EXPECT_EQ(GetObjectDistance(kObjectRun, i), GetRunObjectDistance(i));
+    }
 }
