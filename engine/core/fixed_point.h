@@ -17,6 +17,12 @@ inline int64_t DivideRoundHalfAway(int64_t num, int64_t den) {
     return num >= 0 ? (num + den / 2) / den : (num - den / 2) / den;
 }
 
+// v rounded to the nearest integer, halves away from zero, without a call into the maths library
+// (hot loops).
+inline int32_t RoundHalfAway(double v) {
+    return static_cast<int32_t>(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
 // Builds the logarithm, power-of-two and both arctangent tables. Never fails (null).
 ErrorToken InitFixedPointTables();
 void BuildLnTable();

@@ -19,10 +19,6 @@ SharpSplitBuffers SharpSplit = {};
 
 namespace {
 
-int32_t Round(double v) {
-    return static_cast<int32_t>(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
-}
-
 // p percent of the stave's space in whole pixels, at least 1.
 int32_t StavePercent(int32_t stave, int32_t p) {
     return std::max(1, PercentOfScaled(p, GetEngineStaveSpace(stave)));
@@ -91,8 +87,8 @@ int32_t FindSharpCount(const Blob& blob, int32_t stave, int32_t* positions) {
         bool fits = true;
         // The middle 60 % of each piece: its mean ink row and its stave position.
         for (int32_t i = 0; i < n && fits; ++i) {
-            firsts[i] = Round((i + 0.2) * g);
-            ends[i] = Round((i + 0.8) * g);
+            firsts[i] = RoundHalfAway((i + 0.2) * g);
+            ends[i] = RoundHalfAway((i + 0.8) * g);
             if (ends[i] <= firsts[i]) {
                 fits = false;
                 break;
@@ -102,7 +98,7 @@ int32_t FindSharpCount(const Blob& blob, int32_t stave, int32_t* positions) {
                 sum += centroid[c];
             means[i] = sum / (ends[i] - firsts[i]);
             const StavePlace place =
-                LocateOnEngineStave(Round(means[i]) + blob.top, blob.left, stave);
+                LocateOnEngineStave(RoundHalfAway(means[i]) + blob.top, blob.left, stave);
             positions[i] = place.position;
             fits = std::abs(place.remainder) <= 0.2 * s;
         }
@@ -129,11 +125,11 @@ void CutSharpPieces(int32_t index, int32_t n, int32_t stave, const int32_t* posi
     const Blob blob = GetBlob(index);
     const double s = StaveSpacePixels(stave);
     const double d = double(blob.width) / n;
-    const int32_t hs = Round(s / 2);
-    const int32_t r2 = Round(2 * s);
+    const int32_t hs = RoundHalfAway(s / 2);
+    const int32_t r2 = RoundHalfAway(2 * s);
     const int32_t width = blob.width;
     for (int32_t i = 0; i < n; ++i) {
-        auto column = [&](double f) { return std::clamp(Round(f * d), 0, width); };
+        auto column = [&](double f) { return std::clamp(RoundHalfAway(f * d), 0, width); };
         const int32_t a0 = column(i - 0.12), a1 = column(i + 0.12);
         const int32_t b1 = column(i + 0.78), b0 = column(i + 1.12);
         const int32_t w = b0 - a0;

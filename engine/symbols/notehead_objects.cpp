@@ -61,10 +61,6 @@ const NoteheadObject& ObjectAt(int32_t i) {
     return Noteheads.objects[i];
 }
 
-int32_t Round(double v) {
-    return static_cast<int32_t>(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
-}
-
 // The width index of a candidate: its width in 1/320 of the stave's space.
 int32_t WidthIndex(const NoteheadCandidate& c) {
     return static_cast<int32_t>(
@@ -103,11 +99,11 @@ int32_t VerifyNoteheadCandidate(const NoteheadCandidate& candidate, int32_t type
     const int32_t space = GetEngineStaveSpace(candidate.stave);
     const double fh = type == 2 ? 0.66 : type == 4 ? 0.41 : 0.62;
     const double fw = type == 4 ? 0.07 : 0.105;
-    const int32_t l = Round(space * fh);
+    const int32_t l = RoundHalfAway(space * fh);
     const int32_t y = candidate.row1024;
     const int32_t top = (y - l + 512) >> 10;
     const int32_t height = ((y + l + 512) >> 10) - top;
-    const int32_t margin = Round((candidate.right - candidate.left) * fw);
+    const int32_t margin = RoundHalfAway((candidate.right - candidate.left) * fw);
     const int32_t left = candidate.left - margin;
     const int32_t width = candidate.right + margin - left;
     if (int64_t{height} * width > kWindowArea)
@@ -399,12 +395,12 @@ EnginePoint GetNoteheadOutlinePoint(int32_t type, int32_t point) {
 
 int32_t NoteheadOutlineX(int32_t point, int32_t width, int32_t type) {
     const EnginePoint p = GetNoteheadOutlinePoint(type, point);
-    return Round(p.x / 1000.0 * 1088 * width / 1.38);
+    return RoundHalfAway(p.x / 1000.0 * 1088 * width / 1.38);
 }
 
 int32_t NoteheadOutlineY(int32_t point, int32_t space, int32_t type) {
     const EnginePoint p = GetNoteheadOutlinePoint(type, point);
-    return Round(p.y / 1000.0 * (type == 4 ? 1.0 : 1.25) * space) + 1024;
+    return RoundHalfAway(p.y / 1000.0 * (type == 4 ? 1.0 : 1.25) * space) + 1024;
 }
 
 void BuildNoteheadShape(int32_t index, ObjectShape* shape) {

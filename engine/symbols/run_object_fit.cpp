@@ -25,10 +25,6 @@ const RunChain& ChainOf(const GroupNode* node) {
     return RunObjects.chains[node->item];
 }
 
-int32_t Round(double v) {
-    return static_cast<int32_t>(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
-}
-
 bool Black(int32_t row, int32_t column) {
     return IsOnPage(row, column) && PagePixel(row, column) != 0;
 }
@@ -67,8 +63,8 @@ int32_t CountBorderColumns(int32_t i, int32_t x0, int32_t j, int32_t x1, bool up
     int32_t count = 0;
     for (int32_t x = std::max(x0, 0); x < std::min(x1, PageBits.width); ++x) {
         const double h = i + step * (x - x0);
-        const int32_t a = Round(h - above);
-        const int32_t b = Round(h) + 1;
+        const int32_t a = RoundHalfAway(h - above);
+        const int32_t b = RoundHalfAway(h) + 1;
         if (a < 0 || a >= height || b < 0 || b >= height)
             continue;
         const bool blackAbove = PagePixel(a, x) != 0;
@@ -119,8 +115,8 @@ int32_t RunEndCost(const RunFit& fit) {
 int32_t ScoreRunObject(const RunFit& fit) {
     const double g = 5.0 * PageStaveSpace / 102400;
     const double e = std::exp(-0.05 * fit.runs);
-    int64_t score = Round(250 * std::fabs(fit.slope));
-    score += Round(75 * (fit.spread / fit.runs / (g * g) * (1 - e) + e));
+    int64_t score = RoundHalfAway(250 * std::fabs(fit.slope));
+    score += RoundHalfAway(75 * (fit.spread / fit.runs / (g * g) * (1 - e) + e));
     score += RunBorderCost(fit);
     score += RunEndCost(fit);
     // The band's middle three quarters are black.
@@ -185,15 +181,15 @@ void FitRunObject(const GroupNode* group) {
     const int32_t s6 = (fit.thickness / 6 + 512) >> 10;
     const int32_t s3 = (fit.thickness / 3 + 512) >> 10;
     int32_t x = first - 1;
-    while (BandGoesOn(x, Round(centre(x)), s6, s3))
+    while (BandGoesOn(x, RoundHalfAway(centre(x)), s6, s3))
         --x;
     fit.x0 = x + 1;
-    fit.y0 = Round(centre(x));
+    fit.y0 = RoundHalfAway(centre(x));
     x = last + 1;
-    while (BandGoesOn(x, Round(centre(x)), s6, s3))
+    while (BandGoesOn(x, RoundHalfAway(centre(x)), s6, s3))
         ++x;
     fit.x1 = x;
-    fit.y1 = Round(centre(x));
+    fit.y1 = RoundHalfAway(centre(x));
     if (fit.y0 < 0 || fit.y0 >= PageBits.height || fit.y1 < 0 || fit.y1 >= PageBits.height ||
         fit.x0 < 0 || fit.x0 >= PageBits.width || fit.x1 < 0 || fit.x1 >= PageBits.width)
         return;

@@ -9,6 +9,7 @@
 #include "engine/core/engine_arena.h"
 #include "engine/core/engine_fault.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/fixed_point.h"
 #include "engine/core/page_bitmap.h"
 #include "engine/core/pixel_queries.h"
 #include "engine/symbols/engine_staves.h"
@@ -61,7 +62,7 @@ void ScoreStaveLinePixel(ByteMap* map, int32_t row, int32_t column, int32_t reac
     }
     // The eighth root as three square roots: the same value, far cheaper than pow.
     const double e = std::sqrt(std::sqrt(std::sqrt(sum / (2 * kSlopeSteps + 1))));
-    const int32_t score = static_cast<int32_t>(std::floor(e * kLineScoreMax + 0.5));
+    const int32_t score = RoundHalfAway(e * kLineScoreMax);
     map->rowTable[row - map->firstRow][column - map->firstColumn] =
         static_cast<uint8_t>(std::min(score, kLineScoreMax));
 }
