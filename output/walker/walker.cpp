@@ -124,6 +124,12 @@ void CSGReader::Read(int32_t skip) {
         }
         if (Stopped)
             return;
+        // A reader that rewrites the stream in place (the transposer) may have shortened the
+        // record: its length is taken again.
+        length =
+            GetTokenLengthWithin(Current, static_cast<int32_t>(StreamEnd - Current), StreamVersion);
+        if (length == 0)
+            ThrowExportError();
         Current += length;
     }
 }

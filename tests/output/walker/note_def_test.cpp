@@ -1,6 +1,6 @@
 #include "output/walker/export_error.h"
 #include "output/walker/note_def.h"
-#include "stream_builder.h"
+#include "tests/output/stream_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "output/walker/record_decoders.h"
 #include "output/walker/walker.h"
 #include "score/score_state.h"
-#include "stream_builder.h"
+#include "tests/output/stream_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "output/walker/tempo_words.h"
 #include "score/score_state.h"
-#include "stream_builder.h"
+#include "tests/output/stream_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "output/walker/text_descriptions.h"
 #include "output/walker/text_records.h"
 #include "score/score_state.h"
-#include "stream_builder.h"
+#include "tests/output/stream_builder.h"
 
 #include <gtest/gtest.h>
 

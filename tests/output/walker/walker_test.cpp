@@ -1,7 +1,7 @@
 #include "output/walker/export_error.h"
 #include "output/walker/walker.h"
 #include "score/score_state.h"
-#include "stream_builder.h"
+#include "tests/output/stream_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stream_builder.h"
+#include "tests/output/stream_builder.h"
 
 #include "score/score_state.h"
 
