@@ -1,5 +1,6 @@
 #include "document/layout_lookups.h"
 
+#include "edit/instrument_abbreviation.h"
 #include "score/neighbours/editor.h"
 #include "recognition/driver/recognition_progress_state.h"
 #include "score/neighbours/recognition_driver.h"

@@ -1,5 +1,6 @@
 #include "document/score_file.h"
 
+#include "edit/instrument_abbreviation.h"
 #include "platform/clock.h"
 #include "platform/error_messages.h"
 #include "platform/program_folders.h"

@@ -48,13 +48,6 @@ void ResetOutputScroll() {}
 
 // ---- Score editing
 
-// Stands in for the editor's instrument abbreviations: the name is its own short form.
-std::u16string AbbreviateInstrumentName(const char16_t* name) {
-    return name != nullptr ? std::u16string(name) : std::u16string();
-}
-const char16_t* GetStaffAbbreviation(int32_t slot) {
-    return slot >= 0 && slot < kStaffSlots ? StaffNames[slot] : u"";
-}
 // Stands in for fitting the page margins to the content: the page keeps its margins.
 void FitPageToContent() {}
 // Stands in for the undo ring: there are no undo steps to clear yet.

@@ -11,6 +11,7 @@
 #include "document/score_file.h"
 #include "score/score_state.h"
 #include "score/stream_buffers.h"
+#include "shell/portable/text_tables.h"
 
 #include <cstring>
 #include <vector>
@@ -39,8 +40,18 @@ void WriteSampleScore(const std::u16string& path, bool backup) {
     ScorePageKeys[0] = 1000;
     ScorePageWidth = 2100;
     ScorePageHeight = 2970;
+    // Written as the program writes it: with its instrument tables, which give the staff name
+    // its short form.
+    const std::u16string resources = BuildResourceFolder();
+    const std::u16string program =
+        resources.substr(0, resources.size() - std::char_traits<char16_t>::length(u"Resources\\"));
+    ASSERT_LT(program.size(), static_cast<size_t>(kProgramFolderUnits));
+    program.copy(ProgramFolder, program.size());
+    ProgramFolder[program.size()] = 0;
+    ASSERT_TRUE(LoadTextTableFiles());
     char16_t file[kPathUnits] = {};
     path.copy(file, path.size());
     ASSERT_TRUE(WriteScoreFile(file, true, kTransferNone, backup, true, 0, true));
+    FreeTextTables();
     ReleaseScoreStreams();
 }
