@@ -13,7 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     clang-format
     fonts-liberation
-    lilypond ghostscript python3
+    lilypond ghostscript python3 python3-mido
 )
 
 missing=()
