@@ -33,15 +33,16 @@ public:
 class CSGReaderReadAhead : public CSGReader {
 public:
     uint8_t attached = 0;
-    ~CSGReaderReadAhead() override { OpenStates.Clear(); } // before the watcher goes
     void AttachWatcher(CNiffSymbolState* state);
     virtual CNiffSymbolEventHandler& Watcher() = 0;
     void DispatchEvent(const CNiffEvent& event) override;
 };
 
+// The states go before the watcher they report to: each reader empties its list first.
 class CSGReaderSlur : public CSGReaderReadAhead {
 public:
     CNiffSymbolMeasure watcher;
+    ~CSGReaderSlur() override { OpenStates.Clear(); }
     CNiffSymbolEventHandler& Watcher() override { return watcher; }
     CBeatCounter MeasureLength();
     void ReadSlurRecord(const uint8_t* record) override;
@@ -52,6 +53,7 @@ public:
 class CSGReaderTuplet : public CSGReaderReadAhead {
 public:
     CNiffNodeCounter watcher;
+    ~CSGReaderTuplet() override { OpenStates.Clear(); }
     CNiffSymbolEventHandler& Watcher() override { return watcher; }
     uint8_t CountNotes();
     CNiffSymbolState* OpenTupletState(const TupletEvent& tuplet) override;
