@@ -2,6 +2,7 @@
 
 #include "output/walker/record_decoders.h"
 #include "platform/codepage1252.h"
+#include "platform/error_messages.h"
 #include "platform/program_folders.h"
 #include "platform/uni_file.h"
 #include "recognition/textitems/text_helpers.h"
@@ -65,7 +66,8 @@ std::vector<std::string> ReadLines(const std::u16string& path, size_t maxLine) {
             lines.push_back(line);
             line.clear();
         } else if (line.size() >= maxLine) {
-            // An over-long line is cut; the rest of it reads as the next line.
+            // An over-long line is reported and cut; the rest of it reads as the next line.
+            ShowErrorMessage(u"getLine() - Could not fit whole line into buffer.");
             lines.push_back(line);
             line.assign(1, static_cast<char>(c));
         } else {

@@ -1,4 +1,6 @@
 #include "output/walker/general_midi.h"
+#include "platform/headless/recorded_ui.h"
+#include "platform/host_path.h"
 #include "platform/program_folders.h"
 #include "score/score_state.h"
 #include "shell/portable/instrument_tables.h"
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -158,4 +162,25 @@ TEST_F(GeneralMidiTest, MissingFileGivesDefaults) {
     EXPECT_EQ(FindGeneralMidiProgram(u"Clarinet", &t, -1, nullptr, nullptr), 1);
     EXPECT_EQ(t, 0);
     EXPECT_EQ(LookupGeneralMidiName(72), u"Unknown");
+}
+
+TEST_F(GeneralMidiTest, OverLongLinesAreReportedAndCut) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("sg_general_midi_" + std::to_string(getpid()));
+    fs::create_directories(folder / "Resources");
+    {
+        std::ofstream out(folder / "Resources" / "GeneralMIDI.txt");
+        out << "// " << std::string(5000, 'x') << "\n";
+        out << "72 \"Clarinet\" :-2:TREBLE\n";
+    }
+    std::u16string program = WidePathFromHost(folder.string() + "/");
+    std::copy(program.begin(), program.end() + 1, ProgramFolder);
+    ForgetGeneralMidiFile();
+    ResetRecordedUi();
+    int8_t t = 0;
+    EXPECT_EQ(FindGeneralMidiProgram(u"Clarinet", &t, -1, nullptr, nullptr), 72);
+    EXPECT_EQ(t, -2);
+    ASSERT_EQ(TheRecordedUi().boxes.size(), 1u);
+    EXPECT_EQ(TheRecordedUi().boxes[0].text, u"getLine() - Could not fit whole line into buffer.");
+    fs::remove_all(folder);
 }
