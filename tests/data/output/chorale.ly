@@ -1,9 +1,9 @@
 \version "2.24.1"
 % A four-part chorale on a grand staff: soprano and alto on the upper staff, tenor and bass on
 % the lower, in two rows. chorale.tokens is the same piece as a token listing.
+% The first MIDI plays the piece as written, the second with its repeats unfolded.
 \header { title = "Chorale" tagline = ##f }
-\score {
-  \new PianoStaff <<
+music = \new PianoStaff <<
     \new Staff {
       \clef treble \key g \major \time 4/4
       << { b'4 a' g' a' | b'2 a' | b'4 c'' d'' c'' | b'2. r4 | g'1 \bar "|." }
@@ -15,6 +15,9 @@
       \\ { g4 d e d | g g, d2 | g4 a b a | g2. r4 | g,1 } >>
     }
   >>
+\score {
+  \music
   \layout { }
-  \midi { }
 }
+\score { \music \midi { } }
+\score { \unfoldRepeats \music \midi { } }

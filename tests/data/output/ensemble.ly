@@ -2,9 +2,9 @@
 % An ensemble over two pages: a B-flat clarinet (written pitch) that ends in a four-bar rest, a
 % drum staff, guitar tablature and bass tablature. ensemble.tokens is the same piece as a token
 % listing.
+% The first MIDI plays the piece as written, the second with its repeats unfolded.
 \header { title = "Ensemble" tagline = ##f }
-\score {
-  <<
+music = <<
     \new Staff \with { instrumentName = "Clarinet in B♭" } {
       \clef treble \key g \major \time 4/4
       d''4 e'' fis''2 | e''2. c''4 | d''4 e'' fis'' g'' | a''1 | \pageBreak
@@ -20,6 +20,9 @@
       \repeat unfold 4 { g,,4\4 g,,\4 a,,\3 a,,\3 | c,2\3 c,\3 | }
     }
   >>
+\score {
+  \music
   \layout { }
-  \midi { }
 }
+\score { \music \midi { } }
+\score { \unfoldRepeats \music \midi { } }

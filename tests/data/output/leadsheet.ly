@@ -1,12 +1,16 @@
 \version "2.24.1"
 % A lead sheet: a melody with two verses of lyrics, chord symbols, a segno and D.S. al Fine,
-% in two rows. leadsheet.tokens is the same piece as a token listing.
+% in two rows. leadsheet.tokens is the same piece as a token listing. The first MIDI plays the
+% piece as written, the second with the D.S. al Fine taken.
 \header { title = "Lead sheet" tagline = ##f }
 melody = {
   \clef treble \key f \major \time 4/4
-  f'4 g' a' bes' | c''2 a' | \mark \markup { \musicglyph "scripts.segno" }
-  g'4 a' bes' g' | f'1 \bar "||" \mark \markup "Fine"
-  a'8 bes' c''4 c'' d'' | c''2. r4 \bar "|." \mark \markup "D.S. al Fine"
+  f'4 g' a' bes' | c''2 a' |
+  \repeat segno 2 {
+    g'4 a' bes' g' | f'1
+    \volta 2 \fine
+    \volta 1 { a'8 bes' c''4 c'' d'' | c''2. r4 }
+  }
 }
 \score {
   <<
@@ -17,7 +21,5 @@ melody = {
   >>
   \layout { }
 }
-\score {
-  \new Staff \melody
-  \midi { }
-}
+\score { \new Staff \melody \midi { } }
+\score { \new Staff \unfoldRepeats \melody \midi { } }

@@ -1,9 +1,9 @@
 \version "2.24.1"
 % A piano piece with triplets, a grace note, a repeat with first and second endings and a change
 % from 3/4 to 2/4, in two rows. piano.tokens is the same piece as a token listing.
+% The first MIDI plays the piece as written, the second with its repeats unfolded.
 \header { title = "Piano piece" tagline = ##f }
-\score {
-  \new PianoStaff <<
+music = \new PianoStaff <<
     \new Staff {
       \clef treble \time 3/4
       \repeat volta 2 { c''4 e'' g'' | \tuplet 3/2 { a''8 g'' f'' } e''4 d'' | }
@@ -17,6 +17,9 @@
       \time 2/4 g,4 g | c2
     }
   >>
+\score {
+  \music
   \layout { }
-  \midi { }
 }
+\score { \music \midi { } }
+\score { \unfoldRepeats \music \midi { } }
