@@ -13,6 +13,19 @@ using ErrorToken = const char*;
 // (0..32767) in the low half, always reduced. A whole note is 1/1.
 using Fraction = int32_t;
 
+// The kinds of the engine's page objects, as the object index, the shapes and the link graph
+// name them; 32 to 1999 are recognised-symbol codes.
+enum EngineObjectKind : int32_t {
+    kObjectSegment = 1,
+    kObjectNotehead = 2,
+    kObjectRun = 3,
+    kObjectBand = 5,
+    kObjectBarline = 6,
+    kObjectShortLine = 7,
+    kObjectTextWord = 29,
+    kObjectLyricWord = 30,
+};
+
 // A point handed to and from the spatial index: column first, as the key functions give it.
 struct GridPoint {
     int32_t x;

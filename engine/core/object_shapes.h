@@ -7,16 +7,6 @@
 
 #include "engine/core/engine_records.h"
 
-// Object kinds of the page's candidate objects.
-enum : int32_t {
-    kObjectSegment = 1,
-    kObjectNotehead = 2,
-    kObjectRun = 3,
-    kObjectBand = 5,
-    kObjectBarline = 6,
-    kObjectShortLine = 7,
-};
-
 // Fills every triangle, then applies every run. A missing array with a non-zero count is an
 // engine fault, and so is an unknown mode.
 void ApplyShapeOperation(ShapeOperation* operation, int32_t runCount, const ShapeRun* runs,

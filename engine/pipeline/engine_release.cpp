@@ -8,7 +8,9 @@
 #include "engine/symbols/engine_staves.h"
 #include "engine/symbols/notehead_objects.h"
 #include "engine/symbols/run_objects.h"
+#include "engine/symbols/segment_objects.h"
 #include "engine/symbols/short_lines.h"
+#include "engine/symbols/symbol_list.h"
 
 void ReleaseEngineModules() {
     // The core's blobs, object index, grouping, page bitmap, vertical segments and arena follow
@@ -26,9 +28,11 @@ void ReleaseEngineModules() {
     FreeHairpinCandidates();
     ClearShortLines();
     FreeBands();
+    FreeSegmentObjects();
     ResetStaveSearch();
     FreeTextLineLists();
     ClearLinkStore();
+    ReleaseSymbolList();
     FreePageResult();
     ReleaseRecognitionData();
     FreeNoteheadPrototypes();

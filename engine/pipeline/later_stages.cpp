@@ -54,25 +54,9 @@ void FindSegmentObjects() {}
 
 // Stand in for the text-line finder: both lists stay empty.
 void FindTextLines(int32_t, int32_t) {}
-int32_t GetTextLineCount() {
-    return 0;
-}
-int32_t GetLyricLineCount() {
-    return 0;
-}
-int32_t GetTextLineElementCount(int32_t) {
-    return 0;
-}
-int32_t GetLyricLineElementCount(int32_t) {
-    return 0;
-}
 
 // Stand in for the link store, its support rules and pruning: the graph has no nodes.
 int32_t SupportChanged = 0;
-int32_t AddLinkNode(int32_t, int32_t index) {
-    return index;
-}
-void ForEachLinkNode(LinkNodeCallback, void*) {}
 void CheckObjectSupport(LinkNode*, void*) {}
 void DropWeakObject(LinkNode*, void*) {}
 void AssociateObjects() {}
@@ -107,7 +91,6 @@ void FreeStaveBarlineLists() {}
 void FreeSegmentCache() {}
 void FreeLineAnalysis() {}
 void FreeTextLineLists() {}
-void ClearLinkStore() {}
 void ReleaseRecognitionData() {}
 void FreeGlyphClassifier() {}
 void FreeTextLearnedData() {}

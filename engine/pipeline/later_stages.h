@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/engine_records.h"
+#include "engine/symbols/link_store.h"
+#include "engine/symbols/text_line_lists.h"
 
 // ---------------------------------------------------------------------------------------------
 // Engine start: learned and language data below the resource folder
@@ -29,21 +31,10 @@ void FindSegmentObjects();
 
 // Fills both lists from the page's blobs; 0 and 0 return at once.
 void FindTextLines(int32_t texts, int32_t lyrics);
-int32_t GetTextLineCount();
-int32_t GetLyricLineCount();
-int32_t GetTextLineElementCount(int32_t line);
-int32_t GetLyricLineElementCount(int32_t line);
 
 // ---------------------------------------------------------------------------------------------
 // Link graph, support rules and pruning
 
-struct LinkNode;
-using LinkNodeCallback = void (*)(LinkNode* node, void* userData);
-
-// Appends a node for the object and returns the index it was given.
-int32_t AddLinkNode(int32_t kind, int32_t index);
-// Calls the callback for every live node in (kind, index) order.
-void ForEachLinkNode(LinkNodeCallback callback, void* userData);
 // Deletes a node that lacks its required links and sets SupportChanged; userData points to the
 // removeObjects value.
 void CheckObjectSupport(LinkNode* node, void* userData);
@@ -90,7 +81,6 @@ void FreeStaveBarlineLists();
 void FreeSegmentCache();
 void FreeLineAnalysis();
 void FreeTextLineLists();
-void ClearLinkStore();
 void ReleaseRecognitionData();
 void FreeGlyphClassifier();
 void FreeTextLearnedData();

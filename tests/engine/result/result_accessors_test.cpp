@@ -173,7 +173,7 @@ TEST_F(AccessorsTest, IndicesOutsideTheirListsAreFaults) {
 }
 
 TEST_F(AccessorsTest, ObjectKindsWithoutBoxesOrDistances) {
-    const EngineBox none = GetObjectBox(kObjectBarlineCandidate, 0);
+    const EngineBox none = GetObjectBox(kObjectBarline, 0);
     EXPECT_EQ(none.left, INT32_MIN);
     EXPECT_EQ(none.top, INT32_MIN);
     EXPECT_EQ(none.right, INT32_MIN);
