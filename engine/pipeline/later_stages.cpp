@@ -55,16 +55,10 @@ void FindSegmentObjects() {}
 // Stand in for the text-line finder: both lists stay empty.
 void FindTextLines(int32_t, int32_t) {}
 
-// Stand in for the link store, its support rules and pruning: the graph has no nodes.
-int32_t SupportChanged = 0;
-void CheckObjectSupport(LinkNode*, void*) {}
-void DropWeakObject(LinkNode*, void*) {}
+// Stand in for the association stages: no object is linked.
 void AssociateObjects() {}
 void AssociateTextWords() {}
 void AssociateSymbols() {}
-void TrialPruneLinkGraph() {}
-void PruneLinkGraph(int32_t) {}
-void FinalPruneLinkGraph() {}
 
 // Stand in for the curve records: no arc is fitted.
 void ClearCurveRecords() {}
@@ -84,7 +78,6 @@ void AttachFlowControls() {}
 void AttachFloatingSymbols() {}
 
 // Stand in for those modules' releases: nothing was allocated.
-void FreeLinkPassState() {}
 void FreeTextSegmentation() {}
 void ReleaseBarAssembly() {}
 void FreeStaveBarlineLists() {}

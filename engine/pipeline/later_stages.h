@@ -7,7 +7,10 @@
 #include <cstdint>
 
 #include "engine/core/engine_records.h"
+#include "engine/symbols/link_pruning.h"
 #include "engine/symbols/link_store.h"
+#include "engine/symbols/support_rules.h"
+#include "engine/symbols/trial_prune.h"
 #include "engine/symbols/text_line_lists.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -33,22 +36,11 @@ void FindSegmentObjects();
 void FindTextLines(int32_t texts, int32_t lyrics);
 
 // ---------------------------------------------------------------------------------------------
-// Link graph, support rules and pruning
-
-// Deletes a node that lacks its required links and sets SupportChanged; userData points to the
-// removeObjects value.
-void CheckObjectSupport(LinkNode* node, void* userData);
-// Deletes a node whose score is below one half.
-void DropWeakObject(LinkNode* node, void* userData);
-// Set by CheckObjectSupport when a walk deleted a node.
-extern int32_t SupportChanged;
+// Association: the stages that link the page's objects in the link graph
 
 void AssociateObjects();
 void AssociateTextWords();
 void AssociateSymbols();
-void TrialPruneLinkGraph();
-void PruneLinkGraph(int32_t removeObjects);
-void FinalPruneLinkGraph();
 
 // ---------------------------------------------------------------------------------------------
 // Curves
@@ -74,7 +66,6 @@ void AttachFloatingSymbols();
 // ---------------------------------------------------------------------------------------------
 // Releases of those modules, in the order ResetEngine runs them
 
-void FreeLinkPassState();
 void FreeTextSegmentation();
 void ReleaseBarAssembly();
 void FreeStaveBarlineLists();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/engine_arena.h"
@@ -20,6 +21,7 @@
 #include "engine/symbols/short_lines.h"
 #include "engine/symbols/stave_search_state.h"
 #include "engine/symbols/symbol_list.h"
+#include "tests/engine/symbols/links/link_doubles.h"
 #include "tests/engine/symbols/stave_engine_fixture.h"
 
 namespace links_test {
@@ -31,6 +33,11 @@ inline constexpr int32_t kStaveLeft = 40;
 inline constexpr int32_t kListRoom = 64; // records each test list has room for
 
 // The row of a pitch position (half spaces below the middle line) on a stave.
+// The match distance that gives an object of size exponent k the base score p.
+inline int32_t DistanceForScore(double p, double k) {
+    return int32_t(std::lround(1024 * (1 + std::log(1 / p - 1) / k)));
+}
+
 inline int32_t PositionRow(int32_t position, int32_t top = kStaveTop) {
     return top + 2 * kSpace + position * kSpace / 2;
 }
@@ -56,6 +63,9 @@ protected:
         BandObjects.capacity = kListRoom;
         ASSERT_NE(ArenaAllocArray(BarlineCandidates.candidates, kListRoom), 0);
         BarlineCandidates.capacity = kListRoom;
+        ASSERT_NE(ArenaAllocArray(ShortLines.objects, kListRoom), 0);
+        ShortLines.capacity = kListRoom;
+        Doubles = {};
     }
 
     // A stem from (y1, x) down to (y2, x), with its node.
@@ -85,7 +95,16 @@ protected:
         head.stave = stave;
         head.position = position;
         head.type = type;
-        head.distance = distance;
+        // The list keeps the prototype distance; the head's distance is its scaled form.
+        const int32_t offset = HeadDistanceOffset(type);
+        const int32_t scale = HeadHistogramThreshold(type) - offset;
+        const int32_t estimate = offset + distance * scale / 1024;
+        for (int32_t raw = estimate - 3; raw <= estimate + 3; ++raw) {
+            head.distance = raw;
+            if (GetNoteheadDistance(n) == distance)
+                break;
+        }
+        EXPECT_EQ(GetNoteheadDistance(n), distance);
         AddToObjectIndex(kIndexNoteheadLeft, n, row, head.left);
         AddToObjectIndex(kIndexNoteheadRight, n, row, head.right);
         AddLinkNode(kObjectNotehead, n);
@@ -131,6 +150,15 @@ protected:
         band.bottom = row + 3;
         band.distance = distance;
         AddLinkNode(kObjectBand, n);
+        return n;
+    }
+
+    // A short line over columns first .. end - 1, with its node.
+    int32_t ShortLine(int32_t row, int32_t first, int32_t end) {
+        EXPECT_LT(ShortLines.count, links_test::kListRoom);
+        const int32_t n = ShortLines.count++;
+        ShortLines.objects[n] = {row, first, end, kShortLineScore, 0, 6};
+        AddLinkNode(kObjectShortLine, n);
         return n;
     }
 
