@@ -182,7 +182,6 @@ void CollectSegmentTrialPairs(LinkNode* segment) {
     }
 }
 
-// Counting offers every head entry of every stem: an unconfirmed stem may offer them all.
 void CollectTrialPairs(LinkNode* node, void* userData) {
     if (node->kind != kObjectSegment)
         return;
@@ -273,6 +272,16 @@ void TrialPruneLinkGraph() {
     TakeLinkSnapshot();
     PruneLinkGraph(0);
     ForEachLinkNode(MarkTrialCandidate, nullptr);
+    SizeTrialPairs();
+    ForEachLinkNode(CollectTrialPairs, nullptr);
+    ForEachLinkNode(EraseConfirmedObject, nullptr);
+    AddPairCurves();
+    ForEachLinkNode(AddCandidateCurves, nullptr);
+    RestoreLinkSnapshot();
+}
+
+// Each stem may offer a pair per head it is linked to: one pair per stem may not be enough.
+void SizeTrialPairs() {
     int32_t pairs = 0;
     FreeTrialPairs();
     ForEachLinkNode(CollectTrialPairs, &pairs);
@@ -280,11 +289,6 @@ void TrialPruneLinkGraph() {
         FailHeap();
     TrialPairs.capacity = pairs;
     TrialPairs.count = 0;
-    ForEachLinkNode(CollectTrialPairs, nullptr);
-    ForEachLinkNode(EraseConfirmedObject, nullptr);
-    AddPairCurves();
-    ForEachLinkNode(AddCandidateCurves, nullptr);
-    RestoreLinkSnapshot();
 }
 
 void FreeTrialPairs() {

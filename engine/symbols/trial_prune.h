@@ -23,6 +23,8 @@ struct TrialPairState {
 extern TrialPairState TrialPairs;
 
 void TrialPruneLinkGraph();
+// An empty pair list with room for every pair the stems may offer.
+void SizeTrialPairs();
 void FreeTrialPairs();
 
 // ForEachLinkNode callbacks. CollectTrialPairs counts, into the int32_t its user data points to,

@@ -127,7 +127,7 @@ protected:
     int32_t Barline(int32_t stave, int32_t left, int32_t cost = 300, int32_t linked = 0) {
         EXPECT_LT(BarlineCandidates.count, links_test::kListRoom);
         const int32_t n = BarlineCandidates.count++;
-        BarlineCandidates.candidates[n] = {stave, left, left + 2, 0, linked, -1, cost, 0};
+        BarlineCandidates.candidates[n] = {stave, left, left + 2, linked, 0, -1, cost, 0};
         const EnginePoint top = GetBarlineTop(n);
         const EnginePoint bottom = GetBarlineBottom(n);
         AddToObjectIndex(kIndexBarlineUpper, n, top.y, top.x);
@@ -149,6 +149,10 @@ protected:
         band.top = row - 3;
         band.bottom = row + 3;
         band.distance = distance;
+        band.spanCount = last - first + 1;
+        EXPECT_NE(ArenaAllocArray(band.spans, band.spanCount), 0);
+        for (int32_t k = 0; k < band.spanCount; ++k)
+            band.spans[k] = {row - 2, row + 3, 0};
         AddLinkNode(kObjectBand, n);
         return n;
     }
