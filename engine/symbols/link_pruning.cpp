@@ -38,10 +38,38 @@ void AppendConflict(int32_t isCut, LinkNode* a, LinkNode* b, double weight) {
     state.conflicts[state.conflictCount++] = {isCut, a, b, weight};
 }
 
+double CollectedScore(const LinkNode* node) {
+    LinkPassState& state = LinkPasses;
+    const int32_t n = NodeNumber(node);
+    if (state.collecting == 0 || n >= state.scoreCapacity)
+        return ScoreLinkNode(node);
+    if (state.scoreStamps[n] != state.stamp) {
+        state.scores[n] = ScoreLinkNode(node);
+        state.scoreStamps[n] = state.stamp;
+    }
+    return state.scores[n];
+}
+
+// A fresh score table for the collection about to start.
+void BeginCollection() {
+    LinkPassState& state = LinkPasses;
+    if (state.scoreCapacity < LinkStore.count) {
+        ArenaFreeArray(state.scores);
+        ArenaFreeArray(state.scoreStamps);
+        state.scoreCapacity = 0;
+        if (ArenaAllocArray(state.scores, LinkStore.count) == 0 ||
+            ArenaAllocArray(state.scoreStamps, LinkStore.count) == 0)
+            FailHeap();
+        state.scoreCapacity = LinkStore.count;
+        state.stamp = 0;
+    }
+    ++state.stamp;
+}
+
 // Deletes the weaker of two objects: `first` when the scores are equal.
 void AddWeakerDrop(LinkNode* first, LinkNode* second) {
-    const double s1 = ScoreLinkNode(first);
-    const double s2 = ScoreLinkNode(second);
+    const double s1 = CollectedScore(first);
+    const double s2 = CollectedScore(second);
     AppendConflict(0, s1 <= s2 ? first : second, nullptr,
                    std::fabs(NegativeLogOdds(s1) - NegativeLogOdds(s2)));
 }
@@ -93,8 +121,8 @@ void AddDropConflict(LinkNode* a, LinkNode* b) {
 
 // Costs of 1 and below are as legal as any positive cost: only a missing link is a fault.
 void AddCutOrDropConflict(LinkNode* x, LinkNode* y, LinkNode* z) {
-    const double sy = ScoreLinkNode(y);
-    const double sz = ScoreLinkNode(z);
+    const double sy = CollectedScore(y);
+    const double sz = CollectedScore(z);
     const double cy = LastCostTo(x, y);
     const double cz = LastCostTo(x, z);
     const double py = 1024 / (cy + 1024);
@@ -240,8 +268,11 @@ void PruneLinkGraph(int32_t removeObjects) {
     for (;;) {
         RunSupportWalks(removeObjects);
         LinkPasses.conflictCount = 0;
+        BeginCollection();
+        LinkPasses.collecting = 1;
         ForEachLinkNode(CollectExclusionConflicts, nullptr);
         ForEachLinkNode(CollectKindConflicts, nullptr);
+        LinkPasses.collecting = 0;
         if (LinkPasses.conflictCount == 0)
             return;
         SortConflicts();
@@ -274,6 +305,8 @@ void DropWeakAndCheckSupport() {
 
 void FreeLinkPassState() {
     ArenaFreeArray(LinkPasses.conflicts);
+    ArenaFreeArray(LinkPasses.scores);
+    ArenaFreeArray(LinkPasses.scoreStamps);
     LinkPasses = {};
     FreeTrialPairs();
     SupportChanged = 0;

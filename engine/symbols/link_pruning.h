@@ -23,6 +23,13 @@ struct LinkPassState {
     int32_t conflictCount;
     int32_t conflictCapacity;
     int32_t finalMode; // set by FinalPruneLinkGraph for the rest of the page
+    // The scores of one collection, by node number: nothing changes while conflicts are
+    // collected, and a node takes part in many of them.
+    double* scores;
+    uint32_t* scoreStamps;
+    int32_t scoreCapacity;
+    uint32_t stamp;
+    int32_t collecting; // the table holds the current collection's scores
 };
 extern LinkPassState LinkPasses;
 

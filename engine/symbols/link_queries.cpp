@@ -61,23 +61,27 @@ LinkedObject FindCheapestLink(LinkPredicate predicate, int32_t kind, int32_t ind
     return best;
 }
 
-int32_t FindCheapestLinkedOfKind(int32_t kind, int32_t value, int32_t objectKind,
-                                 int32_t objectIndex) {
-    const LinkNode* node = FindLinkNode(objectKind, objectIndex);
-    int32_t best = -1;
+LinkNode* CheapestLinkOfKind(const LinkNode* node, int32_t kind, int32_t value) {
+    LinkNode* best = nullptr;
     int32_t bestCost = 0;
     for (int32_t i = 0; i < node->linkCount; ++i) {
         const LinkEntry& entry = node->links[i];
         if (entry.cost <= 0 || (value != kAnyLinkValue && entry.value != value) ||
-            (best >= 0 && entry.cost >= bestCost))
+            (best != nullptr && entry.cost >= bestCost))
             continue;
-        const LinkNode* other = NodeAt(entry.other);
+        LinkNode* other = NodeAt(entry.other);
         if (other->kind == kind) {
-            best = other->index;
+            best = other;
             bestCost = entry.cost;
         }
     }
     return best;
+}
+
+int32_t FindCheapestLinkedOfKind(int32_t kind, int32_t value, int32_t objectKind,
+                                 int32_t objectIndex) {
+    const LinkNode* best = CheapestLinkOfKind(FindLinkNode(objectKind, objectIndex), kind, value);
+    return best != nullptr ? best->index : -1;
 }
 
 int32_t GetLinkedOfKind(int32_t kind, int32_t* out, int32_t max, int32_t objectKind,

@@ -119,13 +119,19 @@ int32_t CompareLinkNodes(const LinkNode* a, const LinkNode* b) {
     return CompareObjectKeys(a->kind, a->index, b->kind, b->index);
 }
 
+// Nodes added since the last sort are sorted alone and merged in: the association stages add
+// nodes and look them up in turn.
 void SortLinkIndex() {
     LinkStoreState& store = LinkStore;
     if (store.sortCurrent != 0)
         return;
-    for (int32_t i = 0; i < store.count; ++i)
-        store.sortIndex[i] = i;
-    std::sort(store.sortIndex, store.sortIndex + store.count, NodeBefore);
+    const int32_t sorted = store.sortedCount <= store.count ? store.sortedCount : 0;
+    int32_t* index = store.sortIndex;
+    for (int32_t i = sorted; i < store.count; ++i)
+        index[i] = i;
+    std::sort(index + sorted, index + store.count, NodeBefore);
+    std::inplace_merge(index, index + sorted, index + store.count, NodeBefore);
+    store.sortedCount = store.count;
     store.sortCurrent = 1;
 }
 
@@ -317,6 +323,7 @@ void RestoreLinkSnapshot() {
     store.count = store.snapshotCount;
     // Nodes added since the snapshot are gone: the index is sorted again at the next lookup.
     store.sortCurrent = 0;
+    store.sortedCount = 0;
     FreeLinkSnapshot();
 }
 

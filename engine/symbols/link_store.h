@@ -41,6 +41,7 @@ struct LinkStoreState {
     int32_t capacity;
     int32_t* sortIndex; // node numbers by (kind, index)
     int32_t sortCurrent;
+    int32_t sortedCount; // nodes 0 .. sortedCount - 1 are in order in the index
     LinkNode* snapshot;
     int32_t snapshotCount;
 };
@@ -109,6 +110,9 @@ LinkedObject FindCheapestLink(LinkPredicate predicate, int32_t kind, int32_t ind
 // for kAnyLinkValue); -1 when none.
 int32_t FindCheapestLinkedOfKind(int32_t kind, int32_t value, int32_t objectKind,
                                  int32_t objectIndex);
+// The node of the cheapest linked object of a kind with the given value on this side (any value
+// for kAnyLinkValue); null when none.
+LinkNode* CheapestLinkOfKind(const LinkNode* node, int32_t kind, int32_t value);
 // Up to max linked objects of a kind, in entry order.
 int32_t GetLinkedOfKind(int32_t kind, int32_t* out, int32_t max, int32_t objectKind,
                         int32_t objectIndex);

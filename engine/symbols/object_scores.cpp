@@ -135,6 +135,21 @@ double ScoreSymbolNode(const LinkNode* node, double x, int32_t code, int32_t ind
     return x;
 }
 
+// RaiseByBestLink(node, IsExtendingSegment, x) on the linked nodes themselves.
+double RaiseByExtendingSegment(const LinkNode* node, double x) {
+    double best = x;
+    for (int32_t i = 0; i < node->linkCount; ++i) {
+        const LinkEntry& entry = node->links[i];
+        const LinkNode* other = NodeAt(entry.other);
+        if (entry.cost <= 0 || other->kind != kObjectSegment ||
+            SegmentExtendsBeyondHeads(other) == 0)
+            continue;
+        best = std::max(best,
+                        SingleRaise(x, BaseObjectScore(kObjectSegment, other->index), entry.cost));
+    }
+    return best;
+}
+
 } // namespace
 
 int32_t GetObjectMatchDistance(int32_t kind, int32_t index) {
@@ -167,6 +182,10 @@ double StaveRelativeSizeScore(int32_t width, int32_t height) {
 }
 
 double ObjectPriorFactor(int32_t kind, int32_t index) {
+    return std::exp(SizeExponent(kind, index));
+}
+
+double SizeExponent(int32_t kind, int32_t index) {
     double k = 0;
     switch (kind) {
     case kObjectSegment:
@@ -201,7 +220,7 @@ double ObjectPriorFactor(int32_t kind, int32_t index) {
         k = StaveRelativeSizeScore(box.right - box.left, box.bottom - box.top);
     }
     }
-    return std::exp(k);
+    return k;
 }
 
 double ScoreFromDistance(int32_t distance, double s) {
@@ -214,8 +233,10 @@ double BoxScoreFromDistance(int32_t distance, int32_t left, int32_t top, int32_t
                              std::exp(StaveRelativeSizeScore(right - left, bottom - top)));
 }
 
+// s / (s + s^m) is 1 / (1 + e^(k (m - 1))) with s = e^k: one exponential instead of three.
 double BaseObjectScore(int32_t kind, int32_t index) {
-    return ScoreFromDistance(GetObjectMatchDistance(kind, index), ObjectPriorFactor(kind, index));
+    const double m = GetObjectMatchDistance(kind, index) / 1024.0;
+    return 1 / (1 + std::exp(SizeExponent(kind, index) * (m - 1)));
 }
 
 double SingleRaise(double x, double b, double c) {
@@ -339,7 +360,7 @@ double ScoreLinkNode(const LinkNode* node) {
             x = RaiseByTwoLinkClasses(node, IsNoteheadKind, IsRunOrFlagKind, x);
         break;
     case kObjectNotehead:
-        x = RaiseByBestLink(node, IsExtendingSegment, x);
+        x = RaiseByExtendingSegment(node, x);
         break;
     case kObjectRun:
         x = ScoreRunNode(node, index, x);

@@ -15,8 +15,9 @@ inline constexpr double kMaximumScore = 0.9999;
 double ScoreLinkNode(const LinkNode* node);
 // The object's match distance, x1024, lower is better.
 int32_t GetObjectMatchDistance(int32_t kind, int32_t index);
-// e^k, the sharpness of the object's size class.
+// e^k, the sharpness of the object's size class, and k itself.
 double ObjectPriorFactor(int32_t kind, int32_t index);
+double SizeExponent(int32_t kind, int32_t index);
 // s / (s + s^(distance / 1024)): 0.5 at a distance of 1024.
 double ScoreFromDistance(int32_t distance, double s);
 double BoxScoreFromDistance(int32_t distance, int32_t left, int32_t top, int32_t right,

@@ -64,7 +64,7 @@ bool HasPartnerHead(const NoteheadLinkRecord* heads, int32_t count, int32_t want
 }
 
 bool HasLinkOfKind(const LinkNode* node, int32_t kind, int32_t value) {
-    return FindCheapestLinkedOfKind(kind, value, node->kind, node->index) >= 0;
+    return CheapestLinkOfKind(node, kind, value) != nullptr;
 }
 
 } // namespace
@@ -89,9 +89,15 @@ int32_t CollectLinkedNoteheads(const LinkNode* node, NoteheadLinkRecord* out) {
         out[n++] = {other->kind, other->index, other, entry.value, GetBackLinkValue(node, i),
                     entry.cost};
     }
-    std::stable_sort(out, out + n, [](const NoteheadLinkRecord& a, const NoteheadLinkRecord& b) {
-        return NoteheadRow(a.index) < NoteheadRow(b.index);
-    });
+    // A stable insertion sort: stems carry few heads.
+    for (int32_t i = 1; i < n; ++i) {
+        const NoteheadLinkRecord record = out[i];
+        const int32_t row = NoteheadRow(record.index);
+        int32_t j = i;
+        for (; j > 0 && NoteheadRow(out[j - 1].index) > row; --j)
+            out[j] = out[j - 1];
+        out[j] = record;
+    }
     return n;
 }
 
@@ -105,6 +111,13 @@ int32_t NoteheadPairStraddles(int32_t segment, int32_t head1, int32_t head2) {
 }
 
 int32_t HasStraddlingNoteheadPair(const LinkNode* segment) {
+    // Most stems have a head at an end: that answers without collecting the heads.
+    for (int32_t i = 0; i < segment->linkCount; ++i) {
+        const LinkEntry& entry = segment->links[i];
+        if (entry.cost > 0 && (entry.value == 9 || entry.value == 10) &&
+            NodeAt(entry.other)->kind == kObjectNotehead)
+            return 0;
+    }
     NoteheadLinkRecord heads[kMaxLinkedNoteheads];
     const int32_t n = CollectLinkedNoteheads(segment, heads);
     if (HasEndNotehead(heads, n))
@@ -180,9 +193,9 @@ void CheckNoteheadSupport(LinkNode* node, int32_t removeObjects) {
     const int32_t type = GetNoteheadType(h);
     if (type != 0 && type != 1 && type != 4)
         return;
-    const int32_t d = FindCheapestLinkedOfKind(kObjectSegment, 4, kObjectNotehead, h);
-    const int32_t u = FindCheapestLinkedOfKind(kObjectSegment, 6, kObjectNotehead, h);
-    if (d < 0 && u < 0) {
+    const LinkNode* below = CheapestLinkOfKind(node, kObjectSegment, 4);
+    const LinkNode* above = CheapestLinkOfKind(node, kObjectSegment, 6);
+    if (below == nullptr && above == nullptr) {
         DeleteUnsupported(node, removeObjects);
         return;
     }
@@ -192,8 +205,8 @@ void CheckNoteheadSupport(LinkNode* node, int32_t removeObjects) {
     NoteheadLinkRecord heads[kMaxLinkedNoteheads];
     // A stem linked below the head that in fact stands above it (or the reverse) holds the head
     // only as the far one of a pair of heads on either side of it.
-    if (d >= 0) {
-        const LinkNode* stem = FindLinkNode(kObjectSegment, d);
+    if (below != nullptr) {
+        const LinkNode* stem = below;
         const bool straddle = HasStraddlingNoteheadPair(stem) != 0;
         const int32_t n = CollectLinkedNoteheads(stem, heads);
         if (IsSegmentAboveNotehead(row, stem) != 0 &&
@@ -202,9 +215,9 @@ void CheckNoteheadSupport(LinkNode* node, int32_t removeObjects) {
             return;
         }
     }
-    if (u < 0)
+    if (above == nullptr)
         return;
-    const LinkNode* stem = FindLinkNode(kObjectSegment, u);
+    const LinkNode* stem = above;
     if (IsSegmentAboveNotehead(row, stem) != 0)
         return;
     const bool straddle = HasStraddlingNoteheadPair(stem) != 0;

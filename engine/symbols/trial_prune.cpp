@@ -49,8 +49,7 @@ int32_t IsShortBand(int32_t index) {
 void MarkTrialCandidate(LinkNode* node, void*) {
     switch (node->kind) {
     case kObjectNotehead:
-        if (FindCheapestLinkedOfKind(kObjectSegment, kAnyLinkValue, kObjectNotehead, node->index) <
-            0)
+        if (CheapestLinkOfKind(node, kObjectSegment, kAnyLinkValue) == nullptr)
             node->candidate = 1;
         return;
     case kObjectBand:
