@@ -68,13 +68,9 @@ void AddTextLinkNodes() {
     }
 }
 
-// Deletes nodes that lack their required links until a walk deletes none.
+// Deletes nodes that lack their required links, objects and all, until a walk deletes none.
 void RunSupportLoop() {
-    int32_t removeObjects = 1;
-    do {
-        SupportChanged = 0;
-        ForEachLinkNode(CheckObjectSupport, &removeObjects);
-    } while (SupportChanged != 0);
+    CheckSupportUntilStable(1);
 }
 
 // The page's blobs once the stave lines are gone: symbols that touched the lines stand alone.
@@ -91,10 +87,6 @@ void FitArcs() {
 
 void PruneDeletingObjects() {
     PruneLinkGraph(1);
-}
-
-void DropWeakObjects() {
-    ForEachLinkNode(DropWeakObject, nullptr);
 }
 
 void AddUnknownResultPage() {
@@ -166,8 +158,7 @@ constexpr PipelineStep kPagePipeline[] = {
     Poll(),
     Stage(PruneDeletingObjects),
     Poll(),
-    Stage(DropWeakObjects),
-    Stage(RunSupportLoop),
+    Stage(DropWeakAndCheckSupport),
     Poll(),
     Stage(FinalPruneLinkGraph),
     Poll(),
