@@ -314,6 +314,11 @@ void RestoreLinkSnapshot() {
     CheckEnginePointer(store.snapshot);
     const int32_t capacity = store.capacity;
     FreeLinkNodes();
+    if (capacity == 0) { // the store was empty: it stays without arrays
+        store.count = 0;
+        FreeLinkSnapshot();
+        return;
+    }
     store.nodes = AllocOrFail<LinkNode>(capacity);
     for (int32_t i = 0; i < store.snapshotCount; ++i) {
         LinkNode node = store.snapshot[i];

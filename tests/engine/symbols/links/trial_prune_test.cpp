@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/engine_fault.h"
 #include "engine/core/page_bitmap.h"
 #include "engine/symbols/link_pruning.h"
 #include "engine/symbols/trial_prune.h"
@@ -166,4 +167,13 @@ TEST_F(LinkGraphTest, TheTrialPairsHaveRoomForEveryHeadAStemOffers) {
     ForEachLinkNode(CollectTrialPairs, nullptr);
     EXPECT_EQ(TrialPairs.count, 3);
     EXPECT_EQ(Node(kObjectSegment, s)->candidate, 1);
+}
+
+TEST_F(LinkGraphTest, TheTrialPruneOfAnEmptyGraphLeavesAnEmptyStore) {
+    TrialPruneLinkGraph();
+    EXPECT_EQ(LinkStore.count, 0);
+    EXPECT_EQ(LinkStore.nodes, nullptr);
+    EXPECT_THROW(FindLinkNode(kObjectSegment, 0), EngineFault);
+    AddLinkNode(kObjectSegment, 4);
+    EXPECT_EQ(FindLinkNode(kObjectSegment, 4)->index, 4);
 }
