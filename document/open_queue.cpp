@@ -24,6 +24,7 @@
 #include "platform/tiff_file.h"
 #include "platform/uni_file.h"
 #include "platform/wide_text.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "document/score_file.h"
 #include "score/score_state.h"
 
@@ -251,6 +252,8 @@ void OpenQueuedFiles() {
     if (OpenQueueCount == 0)
         return;
     OpeningFiles = true;
+    // The queue repaints the page list itself after each file.
+    RecognitionProgress.suppressRepaint = 1;
     TerminateQueueEntries();
     SortOpenQueue();
     bool imageOpened = false;
@@ -286,6 +289,7 @@ void OpenQueuedFiles() {
     }
     OpenQueueCount = 0;
     OpeningFiles = false;
+    RecognitionProgress.suppressRepaint = 0;
     if (!cancelled && imageOpened)
         ReadNextMarkedPage();
 }

@@ -190,8 +190,8 @@ void ShowPageListEntry(int32_t index) {
     if (handwritten) {
         SelectScoreEntryAt(CurrentPageEntry);
         RequestHandwritingTranscription();
-    } else if (RecognitionProgress.running != 0 && RecognitionProgress.entryIndex == index &&
-               RecognitionProgress.engineBusy == 0) {
+    } else if (RecognitionProgress.running != 0 && RecognitionProgress.page == index &&
+               RecognitionProgress.locatingStaves == 0) {
         CopyStavesBeingRead();
     } else if (RecognitionProgress.running == 0 && CurrentPageRecord.staveCount == 0 && loaded) {
         LocateCurrentPageStaves();

@@ -231,7 +231,7 @@ int32_t RefreshPageList(bool collapseOthers, int32_t keepIndex) {
     const std::vector<int32_t> newIndex = SortPageTable();
     CurrentPageEntry = Remap(newIndex, CurrentPageEntry);
     if (RecognitionProgress.running != 0)
-        RecognitionProgress.entryIndex = Remap(newIndex, RecognitionProgress.entryIndex);
+        RecognitionProgress.page = Remap(newIndex, RecognitionProgress.page);
     const int32_t kept = keepIndex >= 0 ? Remap(newIndex, keepIndex) : -1;
 
     LayoutPageList();

@@ -22,8 +22,6 @@
 #include <algorithm>
 #include <cstring>
 
-bool PageRecognised;
-bool PageRecognitionFailed;
 bool PageStavesLocated;
 
 namespace {
@@ -155,12 +153,13 @@ void SaveMergedPage(ScoreRecord& record, PageEntry* entry, int32_t entryIndex) {
 
 void AddRecognisedPageToScore() {
     ScoreRecord& record = RecognitionPageRecord;
-    int32_t entryIndex = RecognitionProgress.entryIndex;
+    int32_t entryIndex = RecognitionProgress.page;
     PageEntry* entry = IsValidPageEntry(entryIndex) ? &PageTable[entryIndex] : nullptr;
     bool merged = false;
-    if (PageRecognised && !PageRecognitionFailed) {
+    if (RecognitionProgress.groupFinished != 0 && RecognitionProgress.cancelled == 0) {
         merged = SplicePage(record, entry);
-        PageRecognitionFailed = !merged;
+        if (!merged)
+            RecognitionProgress.cancelled = 1;
     }
     if (merged) {
         SaveMergedPage(record, entry, entryIndex);
@@ -169,14 +168,13 @@ void AddRecognisedPageToScore() {
         entry->state = kPageNotRead;
         entry->scorePageNumber = 0;
         entry->flags &= ~(kPageMarked | kPageMarkedOnArrival);
-        if (!PageRecognitionFailed)
+        if (RecognitionProgress.cancelled == 0)
             entry->flags &= ~kPageSelected;
     }
     for (int32_t slot = 0; slot < kStaffSlots; ++slot)
         FreePageStream(slot);
-    PageRecognised = false;
     RecognitionProgress.running = 0;
-    RecognitionProgress.engineBusy = 0;
+    RecognitionProgress.locatingStaves = 0;
     UiPostFrameMessage(PM_RECOGNITIONDONE, 0, 0);
 }
 

@@ -8,16 +8,15 @@
 
 #include <cstdint>
 
-// What the recognition thread leaves for the merge of the page it read: the page was read to
-// its end, it failed (set also by the merge), and its staves were located during this reading
-// rather than taken from its data file.
-extern bool PageRecognised;
-extern bool PageRecognitionFailed;
+// Set by the recognition thread when the staves of the page it read were located during this
+// reading rather than taken from its data file: the merge then writes the page's data file.
 extern bool PageStavesLocated;
 
-// Splices PageStreams into ScoreStreams at TargetScorePage as a whole: when any stream cannot
-// take the page nothing of the score changes and the page counts as failed. Always ends by
-// posting PM_RECOGNITIONDONE; the page streams are empty afterwards.
+// Splices PageStreams into ScoreStreams at TargetScorePage as a whole, when the reading finished
+// a stave group and was not cancelled (RecognitionProgress): when any stream cannot take the
+// page nothing of the score changes and the reading counts as cancelled. A page not merged stays
+// unread and unmarked. Clears the run's flags and always ends by posting PM_RECOGNITIONDONE; the
+// page streams are empty afterwards.
 void AddRecognisedPageToScore();
 // The drawn stave row that shows staff slot in system, found by its key in the stave rows of the
 // last layout; it becomes the editor's current row. The row count when there is none.

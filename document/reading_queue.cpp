@@ -88,9 +88,9 @@ bool ConfirmReadingAgain(int32_t n) {
 
 void ReadNextMarkedPage() {
     RecognitionProgressState& reading = RecognitionProgress;
-    if (reading.running != 0 && (!IsValidPageEntry(reading.entryIndex) ||
-                                 (PageTable[reading.entryIndex].flags & kPageMarked) == 0)) {
-        reading.cancelRequested = 1;
+    if (reading.running != 0 && (!IsValidPageEntry(reading.page) ||
+                                 (PageTable[reading.page].flags & kPageMarked) == 0)) {
+        reading.cancelled = 1;
         return;
     }
     int32_t next = -1;
@@ -99,7 +99,7 @@ void ReadNextMarkedPage() {
         if ((entry.flags & kPageMarked) == 0 || IsHandwrittenEntry(entry) || !IsEntryListed(i))
             continue;
         if (reading.running != 0) {
-            reading.cancelRequested = i < reading.entryIndex ? 1 : 0;
+            reading.cancelled = i < reading.page ? 1 : 0;
             return;
         }
         if ((entry.flags & kPageOutcomePending) != 0) {
@@ -143,7 +143,7 @@ void ReadCurrentPageIntoScore(int32_t position) {
             InvalidatePageList();
             return;
         }
-        if (current == RecognitionProgress.entryIndex)
+        if (current == RecognitionProgress.page)
             return;
     }
     WritePageDataFile(nullptr);

@@ -220,7 +220,7 @@ ScoreRecord* ReadPageDataFile(ScoreRecord* record, const int32_t* entry) {
 void WritePageDataFile(ScoreRecord* record) {
     const bool current = record == nullptr;
     const ScoreRecord& page = current ? CurrentPageRecord : *record;
-    const int32_t index = current ? CurrentPageEntry : RecognitionProgress.entryIndex.load();
+    const int32_t index = current ? CurrentPageEntry : RecognitionProgress.page.load();
     if (!IsValidPageEntry(index))
         return;
     const PageEntry& entry = PageTable[index];

@@ -43,7 +43,7 @@ void MovePageEntry(int32_t from, int32_t to) {
     PageTable[to] = moved;
     CurrentPageEntry = IndexAfterMove(CurrentPageEntry, from, to);
     if (RecognitionProgress.running != 0)
-        RecognitionProgress.entryIndex = IndexAfterMove(RecognitionProgress.entryIndex, from, to);
+        RecognitionProgress.page = IndexAfterMove(RecognitionProgress.page, from, to);
 }
 
 bool RemovePageEntry(int32_t index) {
@@ -66,8 +66,8 @@ bool RemovePageEntry(int32_t index) {
     }
     StaveProblemEntryCount = kept;
 
-    if (RecognitionProgress.running != 0 && RecognitionProgress.entryIndex > index)
-        --RecognitionProgress.entryIndex;
+    if (RecognitionProgress.running != 0 && RecognitionProgress.page > index)
+        --RecognitionProgress.page;
 
     const bool wasCurrent = index == CurrentPageEntry;
     // The same page stays current whether or not the score window is open.

@@ -44,5 +44,11 @@ void UiHideProgress();
 // Posts a private message to the frame window; false when there is no frame.
 bool UiPostFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+// True when the calling thread's input has a focus window and Escape is held down.
+bool UiEscapeHeld();
+// Invalidates the whole client area of one of the program's windows, without erasing, when the
+// window exists and is visible; the repaint follows on the user-interface thread.
+void UiInvalidateWindow(uintptr_t window);
+
 // Milliseconds of wall-clock time since an arbitrary start, for timing and timeouts.
 uint32_t UiMilliseconds();

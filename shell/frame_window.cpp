@@ -11,6 +11,7 @@
 #include "platform/win32/tool_windows_win32.h"
 #include "platform/win32/uni_wrappers.h"
 #include "platform/win32/ui_services_win32.h"
+#include "recognition/driver/recognition_progress_state.h"
 #include "shell/main_windows.h"
 #include "shell/pending_services.h"
 #include "shell/resource.h"
@@ -62,6 +63,8 @@ LRESULT OnCreate(HWND frame) {
     PageListWindow =
         CreateFrameChild(frame, 0, L"ViewPages", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                          kFrameToolbarHeight, PageListWidth, height, nullptr);
+    // The page list draws the reading's progress bar in the row of the page being read.
+    RecognitionProgress.progressWindow = reinterpret_cast<uintptr_t>(PageListWindow);
     PageListSplit = height / 2;
     for (int32_t i = 0; i < kPageListScrollBars; ++i) {
         HWND bar = UniCreateWindowEx(0, L"SCROLLBAR", L"", WS_CHILD | SBS_VERT, -200, 10, 20, 200,

@@ -29,6 +29,12 @@ struct RecordedUi {
     // Answers given to the next message boxes, oldest first; kAnswerOk (or kAnswerYes for
     // yes/no boxes) when the queue is empty.
     std::vector<int32_t> answers;
+    // The keyboard as UiEscapeHeld sees it, and how often it was asked.
+    bool escapeHeld = false;
+    int32_t escapeQueries = 0;
+    std::vector<uintptr_t> invalidated; // every window invalidated
+    // When 0 or more, UiMilliseconds answers it instead of the wall clock.
+    int64_t fixedMilliseconds = -1;
 };
 
 // The one recording of this process (tests are single-threaded around it).

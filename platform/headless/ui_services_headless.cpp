@@ -107,8 +107,21 @@ bool UiPostFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return true;
 }
 
+bool UiEscapeHeld() {
+    std::lock_guard<std::mutex> hold(recordLock);
+    ++TheRecordedUi().escapeQueries;
+    return TheRecordedUi().escapeHeld;
+}
+
+void UiInvalidateWindow(uintptr_t window) {
+    std::lock_guard<std::mutex> hold(recordLock);
+    TheRecordedUi().invalidated.push_back(window);
+}
+
 uint32_t UiMilliseconds() {
     using namespace std::chrono;
+    if (TheRecordedUi().fixedMilliseconds >= 0)
+        return static_cast<uint32_t>(TheRecordedUi().fixedMilliseconds);
     return static_cast<uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -55,6 +55,16 @@ bool UiPostFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return PostMessageW(MainFrame, message, wParam, lParam) != FALSE;
 }
 
+bool UiEscapeHeld() {
+    return GetFocus() != nullptr && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+void UiInvalidateWindow(uintptr_t window) {
+    HWND handle = reinterpret_cast<HWND>(window);
+    if (IsWindow(handle) && IsWindowVisible(handle))
+        InvalidateRect(handle, nullptr, FALSE);
+}
+
 uint32_t UiMilliseconds() {
     return GetTickCount();
 }

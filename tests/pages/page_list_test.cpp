@@ -100,14 +100,14 @@ TEST_F(PageList, ScansComeFirstThenScoresInNaturalOrderAndPagesByNumber) {
     AddEntry(ReadEntry(5, s10, -1)); // removed from the list: sorted by its absolute number
     CurrentPageEntry = 1;
     RecognitionProgress.running = 1;
-    RecognitionProgress.entryIndex = 3;
+    RecognitionProgress.page = 3;
     const int32_t kept = RefreshPageList(false, 4);
     const int16_t order[] = {1, 3, 4, 5, 2};
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(PageTable[i].id, order[i]) << i;
     EXPECT_EQ(kept, 3) << "the entry kept in view follows its entry";
     EXPECT_EQ(PageTable[CurrentPageEntry].id, 2);
-    EXPECT_EQ(PageTable[RecognitionProgress.entryIndex].id, 4);
+    EXPECT_EQ(PageTable[RecognitionProgress.page].id, 4);
     EXPECT_EQ(RefreshPageList(false, -1), -1);
 }
 
@@ -280,17 +280,17 @@ TEST_F(ReadingQueue, MarkedPagesAreReadInTheListsOrder) {
     // While "First" is read: unmarking it cancels; marking an earlier page cancels too; a page
     // marked later withdraws the cancel.
     RecognitionProgress.running = 1;
-    RecognitionProgress.entryIndex = 1;
+    RecognitionProgress.page = 1;
     PageTable[1].flags &= ~kPageMarked;
     ReadNextMarkedPage();
-    EXPECT_EQ(RecognitionProgress.cancelRequested, 1);
+    EXPECT_EQ(RecognitionProgress.cancelled, 1);
     PageTable[1].flags |= kPageMarked;
     PageTable[0].flags |= kPageMarked;
     ReadNextMarkedPage();
-    EXPECT_EQ(RecognitionProgress.cancelRequested, 1);
+    EXPECT_EQ(RecognitionProgress.cancelled, 1);
     PageTable[0].flags &= ~kPageMarked;
     ReadNextMarkedPage();
-    EXPECT_EQ(RecognitionProgress.cancelRequested, 0);
+    EXPECT_EQ(RecognitionProgress.cancelled, 0);
     EXPECT_EQ(ReadingRequests().size(), 1u) << "nothing starts while a page is read";
 
     // The reading ends; the next marked page follows.

@@ -84,9 +84,9 @@ void PageStoreTest::SetUp() {
     StaveProblemEntryCount = 0;
     PageIndexReserved = 0;
     RecognitionProgress.running = 0;
-    RecognitionProgress.entryIndex = 0;
-    RecognitionProgress.engineBusy = 0;
-    RecognitionProgress.cancelRequested = 0;
+    RecognitionProgress.page = 0;
+    RecognitionProgress.locatingStaves = 0;
+    RecognitionProgress.cancelled = 0;
     OpenQueueCount = 0;
     OpeningFiles = false;
     ImportPageCount = 0;

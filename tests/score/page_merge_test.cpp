@@ -24,7 +24,9 @@ class PageMerge : public RecognisedPageTest {
 protected:
     void SetUp() override {
         RecognisedPageTest::SetUp();
-        PageRecognised = PageRecognitionFailed = PageStavesLocated = false;
+        PageStavesLocated = false;
+        RecognitionProgress.groupFinished = 0;
+        RecognitionProgress.cancelled = 0;
         std::u16string name = u"Sonata";
         std::copy(name.begin(), name.end(), ScoreBaseName);
         PageEntryCount = 2;
@@ -46,9 +48,9 @@ void ReadAndMerge(TestPage& page, int32_t slots, std::ptrdiff_t entry, int32_t t
     RecognitionPageRecord.imageInfo.width = 2480;
     RecognitionPageRecord.imageInfo.height = 3508;
     ASSERT_TRUE(BuildStaffStreams(*page.arrays, 0, false));
-    RecognitionProgress.entryIndex = static_cast<int32_t>(entry);
+    RecognitionProgress.page = static_cast<int32_t>(entry);
     RecognitionProgress.running = 1;
-    PageRecognised = true;
+    RecognitionProgress.groupFinished = 1;
     AddRecognisedPageToScore();
 }
 
@@ -134,10 +136,10 @@ TEST_F(PageMerge, APageThatCannotBeTakenWholeChangesNothing) {
     ASSERT_TRUE(BuildStaffStreams(*second.arrays, 0, false));
     // One slot's part is too large for any buffer: the page cannot go in.
     PageStreamLengths[40] = INT32_MAX - 8;
-    RecognitionProgress.entryIndex = static_cast<int32_t>(&EntryWithId(6) - PageTable);
-    PageRecognised = true;
+    RecognitionProgress.page = static_cast<int32_t>(&EntryWithId(6) - PageTable);
+    RecognitionProgress.groupFinished = 1;
     AddRecognisedPageToScore();
-    EXPECT_TRUE(PageRecognitionFailed);
+    EXPECT_EQ(RecognitionProgress.cancelled, 1);
     EXPECT_TRUE(MessageShown(10060));
     EXPECT_EQ(ScorePageCount, 1);
     for (int32_t slot = 0; slot < kStaffSlots; ++slot)

@@ -3,6 +3,7 @@
 #include "engine/core/engine_fault.h"
 #include "engine/core/engine_state.h"
 #include "engine/result/page_result.h"
+#include "engine/pipeline/recognition_progress.h"
 #include "engine/symbols/recognition_cancel.h"
 #include "engine/symbols/stave_search_state.h"
 #include "tests/engine/pipeline/engine_page_fixture.h"
@@ -23,6 +24,13 @@ int32_t PollsSeen = 0;
 int32_t CheckUserCancel(int32_t) {
     ++PollsSeen;
     return CancelAtPoll != 0 && PollsSeen >= CancelAtPoll ? 0 : 1;
+}
+
+// The recognition driver's progress, played by the tests: every position goes to the recorded
+// progress window.
+int32_t SetRecognitionProgress(int32_t percent) {
+    UiSetProgress(percent);
+    return percent;
 }
 
 namespace {
