@@ -9,14 +9,18 @@
 
 #include <cstdint>
 
-// Capacities of the arrays of one page (curves and hairpins per stave group).
+// Limits of the arrays of one page that their writers keep (curves and hairpins per stave
+// group); every array has room for kPageArraySlack records beyond its limit, for the stages
+// that append a record before they test the count.
 constexpr int32_t kMaxPageSymbols = 1024;
 constexpr int32_t kMaxPageNotes = 4096;
 constexpr int32_t kMaxPageCurves = 512;
 constexpr int32_t kMaxPageHairpins = 768;
 constexpr int32_t kMaxPageTextChars = 1280;
 constexpr int32_t kMaxPageTextWords = 256;
-constexpr int32_t kMaxGuitarFrames = 144;
+constexpr int32_t kMaxGuitarFrames = 128;
+constexpr int32_t kPageArraySlack = 16;
+// Stave records of a page: at most kMaxPageStaveRecords used, one more allocated.
 constexpr int32_t kMaxPageStaveRecords = 64;
 // Marks one note or symbol record may carry.
 constexpr int32_t kMaxRecordMarks = 10;
@@ -32,25 +36,31 @@ constexpr int16_t kRecogniserSource = 100;
 // A text mark's objectIndex names a TextWordRecord when it is this value or more.
 constexpr int32_t kWordItemRefBase = 4096;
 
-// One stave of the page. Positions are page pixels.
+// One stave of the page. Positions are page pixels. The record is the engine's driver stave
+// record field for field (24 16-bit fields, engine/pipeline/recognition_staves.h), so the
+// driver hands its array to the engine as it stands.
 struct StaveRecord {
-    int16_t left, right; // x of the stave's ends
-    int16_t top;         // y of the top line
-    int16_t bottom;      // y of the bottom line
-    int16_t lineCount;
+    int16_t left, right;   // x of the stave's ends
+    int16_t top;           // y of the top line at the left end
+    int16_t bottom;        // y of the bottom line at the left end
+    int16_t lineCount;     // 1 to 6
     int16_t lineThickness; // pixels
-    int16_t group;         // stave group (the system of the stave)
-    // Position within the group; a record's stave value n means the stave whose groupPosition
-    // is n + 1. Staff-slot assignment rewrites it to the slot matched.
+    // The top line's rise over the width, (rightY - top) x 4096 / (right - left); 0 when unset.
+    int16_t slope;
+    int16_t group; // stave group: consecutive from 0 over the page, one per system
+    // Position within the group, 0 for its first stave; a record's stave value n means the stave
+    // whose groupPosition is n + 1. Staff-slot assignment rewrites it to the slot matched.
     int16_t groupPosition;
-    // Two further y values of the top line across the stave: the stave reaches from the least
-    // of top, curveTop1 and curveTop2 down to bottom plus the larger rise of the two.
-    int16_t curveTop1, curveTop2;
+    // A point of the top line, and the top line's y at the right end: the stave reaches from the
+    // least of top, middleY and rightY down to bottom plus the larger rise of the two.
+    int16_t middleX, middleY;
+    int16_t rightY;
     int16_t staveKind;  // kStaveFiveLine, kStaveTablature, kStaveFewLines
-    double lineSpacing; // pixels
-    // The lesser and the greater x of a pair of lines at the stave's start; negative when none.
-    int16_t startLineLeft, startLineX;
+    double lineSpacing; // pixels, 0.0 when unset
+    // A horizontal gap in the stave, from gapStart to gapEnd; -1 when the stave is in one piece.
+    int16_t gapStart, gapEnd;
 };
+static_assert(sizeof(StaveRecord) == 48, "the engine's 24 16-bit fields");
 
 enum StaveKind : int16_t {
     kStaveFiveLine = 0,  // five lines, and every count other than one to four and six
@@ -217,20 +227,20 @@ constexpr uint8_t kFrameWithoutGrid = 255;
 // The arrays of the page being recognised, with their counts. Notes, symbols, curves and
 // hairpins hold one stave group at a time; texts and staves the whole page.
 struct PageArrays {
-    SymbolRecord symbols[kMaxPageSymbols];
+    SymbolRecord symbols[kMaxPageSymbols + kPageArraySlack];
     int32_t symbolCount;
-    NoteRecord notes[kMaxPageNotes];
+    NoteRecord notes[kMaxPageNotes + kPageArraySlack];
     int32_t noteCount;
-    CurveRecord curves[kMaxPageCurves];
+    CurveRecord curves[kMaxPageCurves + kPageArraySlack];
     int32_t curveCount;
-    HairpinRecord hairpins[kMaxPageHairpins];
+    HairpinRecord hairpins[kMaxPageHairpins + kPageArraySlack];
     int32_t hairpinCount;
-    TextCharRecord textChars[kMaxPageTextChars];
+    TextCharRecord textChars[kMaxPageTextChars + kPageArraySlack];
     int32_t textCharCount;
-    TextWordRecord textWords[kMaxPageTextWords];
+    TextWordRecord textWords[kMaxPageTextWords + kPageArraySlack];
     int32_t textWordCount;
-    GuitarFrameRecord guitarFrames[kMaxGuitarFrames];
+    GuitarFrameRecord guitarFrames[kMaxGuitarFrames + kPageArraySlack];
     int32_t guitarFrameCount;
-    StaveRecord staves[kMaxPageStaveRecords];
+    StaveRecord staves[kMaxPageStaveRecords + 1];
     int32_t staveCount;
 };

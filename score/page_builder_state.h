@@ -63,7 +63,7 @@ struct PageBuilderState {
     OpenCurve curves[kOpenCurves];
     BeamGroup beams[kBeamVoices];
     char16_t pendingTuplet[kBeamVoices]; // the number written over a voice's beam group, or 0
-    bool setAside[kMaxPageNotes];
+    bool setAside[kMaxPageNotes + kPageArraySlack];
 };
 
 extern PageBuilderState Builder;

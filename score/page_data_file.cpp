@@ -10,9 +10,9 @@ constexpr int32_t kOldLineSamples = 256;
 
 // Geometry fields in file order: 0, 2, 1, 3, then 4 to 11.
 int16_t* GeometryField(StaffLayoutRow& row, int32_t index) {
-    int16_t* const fields[12] = {&row.left,  &row.right, &row.top,       &row.bottom,
-                                 &row.slope, &row.group, &row.lineCount, &row.modelValue,
-                                 &row.refX,  &row.refY,  &row.rightTopY, &row.kind};
+    int16_t* const fields[12] = {&row.left,          &row.right,   &row.top,       &row.bottom,
+                                 &row.lineThickness, &row.group,   &row.lineCount, &row.slope,
+                                 &row.middleX,       &row.middleY, &row.rightY,    &row.kind};
     return fields[index];
 }
 

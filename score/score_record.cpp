@@ -20,8 +20,8 @@ bool AddObjectAnchor(ScoreRecord& record, int32_t x0, int32_t y0, int32_t x1, in
 void ShiftStaffLayoutRow(StaffLayoutRow& row, int32_t dx, int32_t dy) {
     row.left = static_cast<int16_t>(row.left + dx);
     row.right = static_cast<int16_t>(row.right + dx);
-    row.refX = static_cast<int16_t>(row.refX + dx);
+    row.middleX = static_cast<int16_t>(row.middleX + dx);
     row.top = static_cast<int16_t>(row.top + dy);
     row.bottom = static_cast<int16_t>(row.bottom + dy);
-    row.refY = static_cast<int16_t>(row.refY + dy);
+    row.middleY = static_cast<int16_t>(row.middleY + dy);
 }

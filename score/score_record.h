@@ -22,17 +22,18 @@ constexpr float kAnchorMarkerWeight = -2.0f;
 // One stave of a page layout; the comments give each field's number (field k sits at byte 2k,
 // the line spacing takes fields 12-15). Positions are page image pixels.
 struct StaffLayoutRow {
-    int16_t left;       // 0
-    int16_t top;        // 1: y of the top line
-    int16_t right;      // 2
-    int16_t bottom;     // 3: y of the bottom line
-    int16_t slope;      // 4: rise of the top line across the stave x 4096 / width
-    int16_t group;      // 5: stave group (staves of one bracket or brace share it)
-    int16_t lineCount;  // 6
-    int16_t modelValue; // 7: a value of the stave-line model (1 for staves from a stave file)
-    int16_t refX;       // 8: a reference point of the stave
-    int16_t refY;       // 9
-    int16_t rightTopY;  // 10: y of the top line at the right end
+    int16_t left;          // 0
+    int16_t top;           // 1: y of the top line
+    int16_t right;         // 2
+    int16_t bottom;        // 3: y of the bottom line
+    int16_t lineThickness; // 4: pixels
+    int16_t group;         // 5: stave group (staves of one bracket or brace share it)
+    int16_t lineCount;     // 6
+    // 7: the top line's rise over the width, (rightY - top) x 4096 / (right - left); 0 unset
+    int16_t slope;
+    int16_t middleX;    // 8: a point of the top line
+    int16_t middleY;    // 9
+    int16_t rightY;     // 10: y of the top line at the right end
     int16_t kind;       // 11: 0 five or seven lines, 1 four or six, 2 one to three
     double lineSpacing; // 12-15: pixels, 0 when unknown
     int16_t gapStart;   // 16: x where a stretch drawn as a gap begins; -1 when none

@@ -24,7 +24,7 @@ void TestPage::AddStave(int16_t group, int16_t position, int16_t lines) {
     stave.staveKind =
         lines == 5 ? kStaveFiveLine : (lines == 4 || lines == 6 ? kStaveTablature : kStaveFewLines);
     stave.lineSpacing = 10.0;
-    stave.startLineLeft = stave.startLineX = -1;
+    stave.gapStart = stave.gapEnd = -1;
 }
 
 SymbolRecord& TestPage::AddSymbol(int16_t kind, int32_t value, int16_t stave, int16_t left,

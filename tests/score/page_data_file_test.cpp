@@ -117,7 +117,7 @@ TEST_F(PageDataFile, EveryVersionLoadsIntoTheSameLayout) {
         EXPECT_EQ(r.rows[0].right, 1900 + dx);
         EXPECT_EQ(r.rows[0].top, 200 + dy);
         EXPECT_EQ(r.rows[0].bottom, 240 + dy);
-        EXPECT_EQ(r.rows[0].refX, 1000 + dx);
+        EXPECT_EQ(r.rows[0].middleX, 1000 + dx);
         EXPECT_EQ(r.rows[0].lineCount, 5);
         EXPECT_EQ(r.rows[1].group, 1);
         EXPECT_EQ(r.rows[0].kind, 0);
