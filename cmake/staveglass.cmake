@@ -31,6 +31,9 @@ endfunction()
 # every test file of a tree starts from one precompiled GoogleTest header (sg_test_headers), which
 # makes a test file about four times cheaper to compile. The libraries they test stay optimised.
 set(SG_TEST_OPTIONS "$<$<COMPILE_LANGUAGE:CXX>:-O0;-Winvalid-pch>")
+# A test program that hangs (a box nobody answers) fails after this many seconds instead of
+# holding the test command: every program takes well under a minute.
+set(SG_TEST_TIMEOUT 900)
 
 # sg_add_test_headers(HEADERS... LINK targets...)
 # The precompiled header that every test program of the tree reuses, made once.
@@ -68,7 +71,8 @@ function(sg_native_tests name)
                                                GTest::gmock GTest::gtest_main)
     sg_test_program(test_${name})
     add_test(NAME ${name} COMMAND test_${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SG_TEST_DATA=${SG_ROOT}/tests/data")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "SG_TEST_DATA=${SG_ROOT}/tests/data"
+                                            TIMEOUT ${SG_TEST_TIMEOUT})
 endfunction()
 
 # sg_wine_tests(NAME DIR dir [DEPS targets...] [RESOURCES files...] [SHARDS n])
@@ -111,7 +115,8 @@ function(sg_wine_tests name)
                          ${CMAKE_CURRENT_BINARY_DIR}/test_${name}.exe.so)
         set_tests_properties(
             ${test} PROPERTIES ENVIRONMENT
-            "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};SG_TEST_DATA=${SG_ROOT}/tests/data")
+            "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};SG_TEST_DATA=${SG_ROOT}/tests/data"
+            TIMEOUT ${SG_TEST_TIMEOUT})
     endforeach()
 endfunction()
 

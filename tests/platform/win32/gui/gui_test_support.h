@@ -8,20 +8,26 @@
 #include <functional>
 #include <string>
 
-// Finds a top-level dialog with the given caption within the time-out and hands it to act, on a
-// thread of its own, while the test's thread sits in the modal loop of the box. The thread is
-// made with CreateThread: Wine must know every thread that calls the Windows interface.
+// Finds a top-level dialog with the given caption and hands it to act, on a thread of its own,
+// while the test's thread sits in the modal loop of the box. It looks until Found() is asked:
+// the test asks once the call that would show the box has returned, so no box can come later,
+// and a busy machine only makes the box come late (the time-out is a last resort). The thread
+// is made with CreateThread: Wine must know every thread that calls the Windows interface.
 // Texts are char16_t: the C++ library's wide strings do not match winelib's WCHAR.
 class DialogAnswerer {
 public:
-    DialogAnswerer(std::u16string caption, std::function<void(HWND)> act, DWORD timeoutMs = 30000)
+    DialogAnswerer(std::u16string caption, std::function<void(HWND)> act, DWORD timeoutMs = 120000)
         : caption_(std::move(caption)), act_(std::move(act)), timeoutMs_(timeoutMs) {
         thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
     }
-    ~DialogAnswerer() { Join(); }
+    ~DialogAnswerer() {
+        stop_ = true;
+        Join();
+    }
     DialogAnswerer(const DialogAnswerer&) = delete;
     DialogAnswerer& operator=(const DialogAnswerer&) = delete;
     bool Found() {
+        stop_ = true;
         Join();
         return found_;
     }
@@ -30,7 +36,7 @@ private:
     static DWORD WINAPI Run(void* self) {
         auto* answerer = static_cast<DialogAnswerer*>(self);
         const DWORD start = GetTickCount();
-        while (GetTickCount() - start < answerer->timeoutMs_) {
+        while (!answerer->stop_ && GetTickCount() - start < answerer->timeoutMs_) {
             HWND box =
                 FindWindowW(L"#32770", reinterpret_cast<const WCHAR*>(answerer->caption_.c_str()));
             if (box != nullptr && IsWindowVisible(box)) {
@@ -53,6 +59,7 @@ private:
     std::function<void(HWND)> act_;
     DWORD timeoutMs_;
     std::atomic<bool> found_{false};
+    std::atomic<bool> stop_{false};
     HANDLE thread_ = nullptr;
 };
 

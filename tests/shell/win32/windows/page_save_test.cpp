@@ -22,20 +22,17 @@ namespace {
 constexpr int kFileNameCombo = 1148;
 constexpr int kFileNameEdit = 1152;
 
-// Sends Save to the frame; whether a Save As dialog came within the wait, and the name it
-// offered (the dialog is cancelled at once). A dialog coming later would hang the test.
-std::u16string SaveOffers(bool* asked, DWORD waitMs = 15000) {
+// Sends Save to the frame; whether a Save As dialog came, and the name it offered (the dialog
+// is cancelled at once). The frame handles the command before SendMessage returns.
+std::u16string SaveOffers(bool* asked) {
     std::u16string offered;
-    DialogAnswerer answerer(
-        u"Save As",
-        [&offered](HWND dialog) {
-            WCHAR text[MAX_PATH] = {};
-            if (GetDlgItemTextW(dialog, kFileNameCombo, text, MAX_PATH) == 0)
-                GetDlgItemTextW(dialog, kFileNameEdit, text, MAX_PATH);
-            offered = reinterpret_cast<const char16_t*>(text);
-            PressButton(dialog, IDCANCEL);
-        },
-        waitMs);
+    DialogAnswerer answerer(u"Save As", [&offered](HWND dialog) {
+        WCHAR text[MAX_PATH] = {};
+        if (GetDlgItemTextW(dialog, kFileNameCombo, text, MAX_PATH) == 0)
+            GetDlgItemTextW(dialog, kFileNameEdit, text, MAX_PATH);
+        offered = reinterpret_cast<const char16_t*>(text);
+        PressButton(dialog, IDCANCEL);
+    });
     SendMessageW(MainFrame, WM_COMMAND, CMD_SAVE, 0);
     *asked = answerer.Found();
     return offered;
@@ -70,7 +67,7 @@ TEST(PageSave, SaveRewritesOnlyTheCurrentPagesOwnFile) {
     // Saved to a file, the page is written there again without a question.
     ASSERT_TRUE(SaveImageAsTiff(file.c_str()));
     DeleteFileW(reinterpret_cast<const WCHAR*>(file.c_str()));
-    SaveOffers(&asked, 3000);
+    SaveOffers(&asked);
     EXPECT_FALSE(asked);
     EXPECT_TRUE(Exists(file));
 
