@@ -190,4 +190,53 @@ TEST_F(RhythmVoices, AStemIsToldApartFromARestOfItsVoice) {
     EXPECT_EQ(Voices(bar), (std::vector<int>{0, 2}));
 }
 
+// A grace note takes the voice of the note of the next slot nearest to it in height; with no
+// note after it, the first voice.
+TEST_F(RhythmVoices, AGraceNoteJoinsTheVoiceOfTheNearestNoteAfterIt) {
+    Chord grace, whole, together;
+    grace.code = kEighth;
+    grace.grace = grace.small = true;
+    whole.code = kWhole;
+    together = whole;
+    together.sameTime = true;
+    RhythmBar bar;
+    // The grace note sits by the lower of the two whole notes that follow it.
+    BuildWithRows(Concat({ChordToken(grace), ChordToken(whole), ChordToken(together)}),
+                  {152, 100, 150}, bar);
+    AssignVoices(bar, -1, -1, 1);
+    EXPECT_EQ(Voices(bar), (std::vector<int>{1, 0, 1}));
+
+    RecognitionPageRecord.anchorCount = 0;
+    BuildWithRows(Concat({ChordToken(whole), ChordToken(together), ChordToken(grace)}),
+                  {100, 150, 152}, bar);
+    AssignVoices(bar, -1, -1, 1);
+    EXPECT_EQ(Voices(bar), (std::vector<int>{0, 1, 0}));
+}
+
+// Under a beam of one side, an unbeamed stem of that side in the beam's slots belongs to another
+// voice, unless that voice is taken in the slot.
+TEST_F(RhythmVoices, AnUnbeamedStemUnderABeamMovesToTheNextVoice) {
+    Chord start, alone, continuation;
+    start.code = kEighth;
+    start.beamed = start.beamFirst = true;
+    alone.sameTime = true; // a quarter beside the beam's first note
+    continuation.code = kEighth;
+    continuation.beamed = true;
+    RhythmBar bar;
+    BuildBar(Concat({ChordToken(start), ChordToken(alone), ChordToken(continuation)}), bar);
+    ASSERT_EQ(bar.slotCount, 2);
+    for (int32_t s = 0; s < bar.slotCount; ++s)
+        for (int32_t i = 0; i < bar.slotCounts[s]; ++i)
+            bar.At(s, i).voice = 0;
+    MoveUnbeamedUnderBeam(bar, 0, 1, true); // the other side: nothing moves
+    EXPECT_EQ(Voices(bar), (std::vector<int>{0, 0, 0}));
+    MoveUnbeamedUnderBeam(bar, 0, 1, false);
+    EXPECT_EQ(Voices(bar), (std::vector<int>{0, 2, 0}));
+    bar.At(1, 0).voice = 0;
+    bar.At(0, 1).voice = 0;
+    bar.At(0, 0).voice = 2; // voice 2 is taken in the slot: the quarter stays
+    MoveUnbeamedUnderBeam(bar, 0, 1, false);
+    EXPECT_EQ(bar.At(0, 1).voice, 0);
+}
+
 } // namespace rhythm_voices_test
