@@ -68,6 +68,9 @@ struct ScanStateRecord {
     bool rescan;          // the scan replaces the page-list entry rescanEntry
     int32_t rescanEntry;
     bool filingScan; // a scan is being filed
+    // The scanned-page window was opened for the scan in progress; it closes with the scan's
+    // source.
+    bool scanWindowForScan;
 };
 extern ScanStateRecord ScanState;
 // Ends the scanning session and closes its scanned-page window.

@@ -31,7 +31,6 @@ void RepaintPageViews() {}
 // Stands in for interactive stave location: the page keeps no staves until it is read.
 void LocateCurrentPageStaves() {}
 void ResetScoreSelection() {}
-void EnablePageRotateCommands(bool) {}
 void ResetPagePreparationState() {}
 // Stands in for the reading dialogs: nothing is shown, as if closed at once.
 int32_t ShowReadingDialog(int32_t) {
@@ -40,7 +39,7 @@ int32_t ShowReadingDialog(int32_t) {
 
 // ---- Scanning and PDF import (page acquisition)
 
-ScanStateRecord ScanState = {false, false, -1, false};
+ScanStateRecord ScanState = {false, false, -1, false, false};
 void EndScanningSession() {
     ScanState.scanningSession = false;
 }

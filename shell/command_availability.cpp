@@ -49,9 +49,7 @@ constexpr CommandRange kPendingCommands[] = {
     // Reading the page-list selection into the score needs the recognition driver.
     {CMD_READ_BEFORE_CURRENT, CMD_REPLACE_CURRENT},
     {CMD_READ_AT_END, CMD_READ_AT_END},
-    {CMD_UPSIDE_DOWN, CMD_UPSIDE_DOWN},
-    {CMD_ROTATE_ANTICLOCKWISE, CMD_ROTATE_ANTICLOCKWISE},
-    {CMD_ROTATE_CLOCKWISE, CMD_LOCATE_STAVES},
+    {CMD_LOCATE_STAVES, CMD_LOCATE_STAVES},
     // Scanning.
     {CMD_SCAN_PAGES, CMD_SCAN_PAGES},
     {CMD_SCANNER_SETUP, CMD_SCANNER_SETUP},

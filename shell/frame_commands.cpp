@@ -3,7 +3,10 @@
 
 #include "platform/format_text.h"
 #include "platform/program_folders.h"
+#include "pages/page_preparation.h"
 #include "platform/settings_groups.h"
+#include "platform/win32/progress_window_win32.h"
+#include "platform/win32/view_helpers_win32.h"
 #include "platform/win32/ui_helpers_win32.h"
 #include "platform/win32/uni_wrappers.h"
 #include "shell/command_availability.h"
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr int32_t kRecentFileItems = 10;
+constexpr int32_t kLargeKeypadRow = 5;
 
 void CheckScoreMenuItem(UINT command, bool on) {
     CheckMenuItem(ShellMenus.score, command, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
@@ -92,15 +96,32 @@ void ToggleTranslucentWindows() {
         GlobalSettings.translucentWindows = false; // layered windows are not available
     } else {
         GlobalSettings.translucentWindows = !GlobalSettings.translucentWindows;
-        const BYTE keypadAlpha = !GlobalSettings.translucentWindows
-                                     ? 255
-                                     : (GeneralSettings.useStaveglassKeypad ? 235 : 220);
+        // The large keypad covers more of the score: it lets more of it through.
+        const BYTE keypadAlpha =
+            !GlobalSettings.translucentWindows ? 255 : (KeypadRow == kLargeKeypadRow ? 235 : 220);
         if (KeypadToolWindow.window != nullptr)
             setAlpha(KeypadToolWindow.window, 0, keypadAlpha, LWA_ALPHA);
         if (RhythmErrorToolWindow.window != nullptr)
             setAlpha(RhythmErrorToolWindow.window, 0, 255, LWA_ALPHA);
     }
     CheckScoreMenuItem(CMD_TRANSLUCENT_KEYPAD, GlobalSettings.translucentWindows);
+}
+
+// Turns the page shown as the user asked and files it again in its place.
+void TurnCurrentPage(int32_t command) {
+    if (command == CMD_UPSIDE_DOWN)
+        RotatePage180();
+    else
+        TurnPageOnSide(command == CMD_ROTATE_CLOCKWISE);
+    HideProgressWindow();
+    AddScannedPage(false);
+    ClearPageViewTools();
+    if (command != CMD_UPSIDE_DOWN && PageViewFitMode) {
+        PageViewZoomPercent = ComputePageFitZoom();
+        UpdatePageViewTitle();
+    } else if (IsOpenWindowValue(ScanWindow)) {
+        InvalidateRect(ScanWindow, nullptr, FALSE);
+    }
 }
 
 // Checks the chosen item of a radio group of the Play menu and unchecks the rest.
@@ -232,6 +253,11 @@ bool OnFrameCommand(HWND frame, int32_t command, LPARAM lParam) {
         break;
     case CMD_STOP:
         StopScorePlayback();
+        break;
+    case CMD_UPSIDE_DOWN:
+    case CMD_ROTATE_ANTICLOCKWISE:
+    case CMD_ROTATE_CLOCKWISE:
+        TurnCurrentPage(command);
         break;
     case CMD_WEB_SITE:
         OpenWebSite();

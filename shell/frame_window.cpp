@@ -152,6 +152,19 @@ bool MayClose(HWND frame) {
     return true;
 }
 
+// The scan's source closed: a scanned-page window opened for the scan goes with it.
+void CloseScanWindowOfScan() {
+    if (!ScanState.scanWindowForScan)
+        return;
+    CloseScanWindow();
+    ScanState.scanWindowForScan = false;
+    EnablePageRotateCommands(false);
+}
+
+EventWindow EventWindowOf(HWND window) {
+    return reinterpret_cast<EventWindow>(window);
+}
+
 void OnDisplayChange() {
     SetArrowCursor();
     DestroyDrawingCursors();
@@ -186,8 +199,17 @@ void TrackWindowUnderMouse(HWND window) {
     }
     if (HoverWindow != nullptr)
         EndHoverTracking();
-    if (window == ScoreWindow && IsOpenWindowValue(ScoreWindow))
+    // The page view and the handwriting area follow the mouse with a hover event of their own.
+    if (IsOpenWindowValue(window) && window == ScanWindow) {
+        ClaimEvent(EventWindowOf(window), TrackCropHoverCursor);
+        ResetPageViewCursor();
+        SetArrowCursor();
+    } else if (IsOpenWindowValue(window) && window == HandwritingWindow) {
+        ClaimEvent(EventWindowOf(window), TrackAreaHoverCursor);
+        SetHandwritingCursor();
+    } else if (IsOpenWindowValue(window) && window == ScoreWindow) {
         FocusOutputWindow();
+    }
     HoverWindow = window;
 }
 
@@ -275,6 +297,7 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case PM_CLOSEDACQ:
         WriteScanLog(7, "Event_Dispatcher", "PM_CLOSEDACQ received (wparam = %d, lparam = %d)",
                      static_cast<int>(wParam), static_cast<int>(lParam));
+        CloseScanWindowOfScan();
         updateScanIcons();
         WriteScanLog(7, nullptr, "Exiting");
         break;

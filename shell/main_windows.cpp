@@ -122,8 +122,8 @@ void AdjustMenus() {
                 DeleteMenu(file, position, MF_BYPOSITION);
             RemoveCommandEverywhere(menu, CMD_SEND_TO_NOTATION, false);
         }
-        // The guitar program is never reported installed.
-        RemoveCommandEverywhere(menu, CMD_SEND_TO_GUITAR, false);
+        if (FindGuitarProgram() == 0)
+            RemoveCommandEverywhere(menu, CMD_SEND_TO_GUITAR, false);
     }
 }
 

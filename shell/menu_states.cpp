@@ -11,6 +11,7 @@
 #include "shell/resource.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
+#include "shell/toolbar_buttons.h"
 
 #include <initializer_list>
 
@@ -91,6 +92,15 @@ void GreyPendingCommands(HMENU popup) {
     }
 }
 
+// Shades (or restores) the buttons of a window's set that match.
+template <class Match> void ShadeButtons(HWND window, bool shaded, Match match) {
+    ToolbarButton* buttons = nullptr;
+    const int32_t count = GetToolbarButtons(window, &buttons);
+    for (int32_t i = 0; i < count; ++i)
+        if (match(buttons[i], i))
+            SetToolbarButtonShaded(buttons, i, shaded);
+}
+
 } // namespace
 
 void OnInitMenuPopup(HMENU popup) {
@@ -107,6 +117,13 @@ void OnInitMenuPopup(HMENU popup) {
     GreyPendingCommands(popup);
 }
 
+// The rotation commands of the scanned-page window's menu; its own Read popup holds them with
+// the reading commands, which stay as they are.
+void EnablePageRotateCommands(bool enable) {
+    for (UINT command : {CMD_UPSIDE_DOWN, CMD_ROTATE_ANTICLOCKWISE})
+        Enable(ShellMenus.scanned, command, enable);
+}
+
 void EnableScoreCommands() {
     const bool pages = ScorePageCount > 0;
     if (ScoreToolbar != nullptr) {
@@ -114,14 +131,23 @@ void EnableScoreCommands() {
                                 CMD_FIT_TO_WINDOW, CMD_ZOOM_100, CMD_ZOOM_200, CMD_TRANSPOSE,
                                 CMD_SCORE_INTO_HANDWRITING, CMD_RESCORE, CMD_PLAY_PAUSE})
             ShadeToolbarCommand(ScoreToolbar, command, !pages);
+        ShadeButtons(
+            ScoreToolbar, !pages || CurrentScorePage < 2,
+            [](const ToolbarButton& b, int32_t) { return b.kind == kPreviousScorePageKind; });
+        ShadeButtons(ScoreToolbar, !pages || CurrentScorePage >= ScorePageCount,
+                     [](const ToolbarButton& b, int32_t) { return b.kind == kNextScorePageKind; });
     }
+    // Without a score the keypad has nothing to enter into: its buttons 2 to 8 are shaded.
+    if (KeypadToolWindow.window != nullptr)
+        ShadeButtons(KeypadToolWindow.window, !pages,
+                     [](const ToolbarButton&, int32_t index) { return index >= 2 && index <= 8; });
     HMENU menu = ShellMenus.score;
     if (menu != nullptr) {
         Enable(menu, CMD_SAVE, pages);
         Enable(menu, CMD_SAVE_AS, pages);
         Enable(menu, CMD_EXPORT_MUSICXML, pages);
         Enable(menu, CMD_SEND_TO_NOTATION, FindNotationProgram() != 0);
-        Enable(menu, CMD_SEND_TO_GUITAR, false);
+        Enable(menu, CMD_SEND_TO_GUITAR, FindGuitarProgram() != 0);
         Enable(menu, CMD_DELETE_PAGE, pages);
         EnableMenuItem(menu, kScoreCreatePosition + MaximisedShift(ScoreChild),
                        MF_BYPOSITION | (pages ? MF_ENABLED : MF_GRAYED));

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/claimed_events.h"
+
 // ---- Score model, page store and open queue: declared with their subsystems.
 // The Windows headers define "small" as a type, which the score model uses as a field name.
 #undef small
@@ -45,6 +47,15 @@ bool LoadRegionTextures();
 bool HandlePageViewKey(int32_t code);
 bool CurrentPageHasOriginalImage();
 bool ScanInProgress();
+// The page view's hover callback (claimed while the mouse is over the view) and the reset of
+// its cursor state when the mouse enters the view.
+void TrackCropHoverCursor(ClaimedEventBlock* block, int32_t timerId);
+void ResetPageViewCursor();
+// The page view's tool state (a drag, a selection), cleared when the page is turned.
+void ClearPageViewTools();
+// The page view fits the whole page into its window; the zoom percent that does.
+extern bool PageViewFitMode;
+int32_t ComputePageFitZoom();
 
 // ---- Score rendering
 void CreateFontManager();
@@ -96,10 +107,20 @@ bool HandwritingSelectionDragPending();
 void EndSelectionDrag();
 // Applies the handwriting's current undo step (undo 1) or redo step (undo 0).
 void UndoRedoHandwriting(int32_t undo);
+// The handwriting area's hover callback and its cursor.
+void TrackAreaHoverCursor(ClaimedEventBlock* block, int32_t timerId);
+void SetHandwritingCursor();
 
 // ---- Shell parts built by later work: toolbars, keypad, dialogs
 LRESULT CALLBACK ToolbarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LeaveToolbar();
+// The keypad's current panel: 0 to 4 the small keypad's, 5 the large keypad.
+extern int32_t KeypadRow;
+// The button set of a toolbar window or the keypad, and its count (0 for other windows); a
+// button's shaded state, redrawn when its window is open.
+struct ToolbarButton;
+int32_t GetToolbarButtons(HWND window, ToolbarButton** buttons);
+void SetToolbarButtonShaded(ToolbarButton* set, int32_t index, bool shaded);
 void ShowDisplayWarning(int32_t dialogId);
 
 // ---- Platform layer

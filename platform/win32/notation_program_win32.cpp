@@ -154,3 +154,7 @@ void ResetNotationProgramSearch() {
     NotationProgramPath[0] = 0;
     NotationProgramVersion = 0;
 }
+
+int32_t FindGuitarProgram() {
+    return 0;
+}

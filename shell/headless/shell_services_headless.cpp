@@ -12,6 +12,7 @@ bool ScanWindowOpen() {
     return false;
 }
 void CloseScanWindow() {}
+void EnablePageRotateCommands(bool) {}
 bool ScoreWindowOpen() {
     return false;
 }

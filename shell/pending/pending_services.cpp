@@ -12,9 +12,11 @@
 #include "platform/program_folders.h"
 #include "platform/settings_groups.h"
 #include "platform/win32/draw_state_win32.h"
+#include "platform/win32/view_helpers_win32.h"
 #include "shell/portable/file_names.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
+#include "shell/toolbar_buttons.h"
 
 // ---- Page list pane and page view (their windows come with the page views).
 // Stands in for the page list pane's collapse and reopen (its command is greyed).
@@ -48,6 +50,15 @@ bool CurrentPageHasOriginalImage() {
 bool ScanInProgress() {
     return false;
 }
+// Stand in for the page view's hover: the cursor stays as it is, the view's tools untouched.
+void TrackCropHoverCursor(ClaimedEventBlock*, int32_t) {}
+void ResetPageViewCursor() {}
+void ClearPageViewTools() {}
+// Stand in for the page view's zoom: it never fits the page, so a turned page is just redrawn.
+bool PageViewFitMode = false;
+int32_t ComputePageFitZoom() {
+    return PageViewZoomPercent;
+}
 
 // ---- Score rendering: the views are painted as empty pages.
 // Stands in for the font manager, whose last step rebuilds the drawing colours and cursors.
@@ -67,7 +78,13 @@ void FocusOutputWindow() {
 }
 
 // ---- Score editing: nothing to edit.
+// Stands in for the editor's end of hover: the views' hover events go, so that none outlives
+// its window, and the arrow comes back.
 void EndHoverTracking() {
+    ReleaseClaimedEvent(reinterpret_cast<EventWindow>(ScanWindow), ClaimedEventTaskKey,
+                        TrackCropHoverCursor);
+    ReleaseClaimedEvent(reinterpret_cast<EventWindow>(HandwritingWindow), ClaimedEventTaskKey,
+                        TrackAreaHoverCursor);
     SetArrowCursor();
 }
 bool InPreviewMode() {
@@ -140,7 +157,18 @@ LRESULT CALLBACK ToolbarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return DefWindowProcW(window, message, wParam, lParam);
     }
 }
+// Stand in for the handwriting area's hover: the cursor stays as it is.
+void TrackAreaHoverCursor(ClaimedEventBlock*, int32_t) {}
+void SetHandwritingCursor() {}
 void LeaveToolbar() {}
+// Stands in for the keypad: the small keypad's first panel.
+int32_t KeypadRow = 0;
+// Stands in for the toolbars' button sets: no window has buttons yet.
+int32_t GetToolbarButtons(HWND, ToolbarButton** buttons) {
+    *buttons = nullptr;
+    return 0;
+}
+void SetToolbarButtonShaded(ToolbarButton*, int32_t, bool) {}
 void ShowDisplayWarning(int32_t) {}
 
 // ---- Platform layer

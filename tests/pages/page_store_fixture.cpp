@@ -93,7 +93,7 @@ void PageStoreTest::SetUp() {
     ImportPageIndex = 0;
     CurrentImagePath.clear();
     CurrentPageName[0] = 0;
-    ScanState = {false, false, -1, false};
+    ScanState = {false, false, -1, false, false};
     ScanPreviewMode = false;
     PlaybackPosition = -1.0f;
     GeneralSettings.autoReadAlways = false;
