@@ -239,4 +239,27 @@ TEST_F(RhythmVoices, AnUnbeamedStemUnderABeamMovesToTheNextVoice) {
     EXPECT_EQ(bar.At(0, 1).voice, 0);
 }
 
+// A beam carries its voice across slots: a beam started in the third voice (beside a quarter of
+// the first) keeps its continuation there, and a beam that starts on one stem side and goes on
+// with a stem of the other keeps the voice it started in.
+TEST_F(RhythmVoices, ABeamKeepsTheVoiceItStartedIn) {
+    Chord quarter, start, continuation;
+    start.code = continuation.code = kEighth;
+    start.beamed = start.beamFirst = true;
+    start.sameTime = true;
+    continuation.beamed = true;
+    RhythmBar bar;
+    BuildWithRows(Concat({ChordToken(quarter), ChordToken(start), ChordToken(continuation)}),
+                  {100, 130, 130}, bar);
+    AssignVoices(bar, -1, -1, 1);
+    EXPECT_EQ(Voices(bar), (std::vector<int>{0, 2, 2}));
+
+    RecognitionPageRecord.anchorCount = 0;
+    start.sameTime = false;
+    continuation.stemDown = true;
+    BuildWithRows(Concat({ChordToken(start), ChordToken(continuation)}), {100, 130}, bar);
+    AssignVoices(bar, -1, -1, 1);
+    EXPECT_EQ(Voices(bar), (std::vector<int>{0, 0}));
+}
+
 } // namespace rhythm_voices_test
