@@ -1,8 +1,7 @@
 #pragma once
 // What the association stages say of a link between an object and a segment object: the value
 // for each side and the cost (x1024). A first value of 0 means the pair is not linked. The
-// association module answers; until it is built, engine/symbols/link_evaluator_standins.cpp
-// stands in and links nothing.
+// geometry tests of engine/symbols/object_relations.h answer.
 
 #include <cstdint>
 
