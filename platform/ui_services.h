@@ -50,5 +50,8 @@ bool UiEscapeHeld();
 // window exists and is visible; the repaint follows on the user-interface thread.
 void UiInvalidateWindow(uintptr_t window);
 
+// Sends a line to the debugger output.
+void UiDebugOutput(const char16_t* text);
+
 // Milliseconds of wall-clock time since an arbitrary start, for timing and timeouts.
 uint32_t UiMilliseconds();

@@ -190,6 +190,10 @@ struct NoteRecord {
     uint8_t smallHead, smallHead2;
     uint8_t copyKind;
     int16_t chordNumber; // heads of one chord share it; 0 = none
+    // A count the notehead stage gives and the note-value stage revises; the clean-up passes
+    // keep the note with the smaller one.
+    int16_t count;
+    uint8_t rest; // the record is a rest
     // What the page builder needs beyond the stages' fields.
     int16_t voice;     // 0..3
     uint8_t beamFirst; // first note of its beam

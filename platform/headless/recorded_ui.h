@@ -32,7 +32,8 @@ struct RecordedUi {
     // The keyboard as UiEscapeHeld sees it, and how often it was asked.
     bool escapeHeld = false;
     int32_t escapeQueries = 0;
-    std::vector<uintptr_t> invalidated; // every window invalidated
+    std::vector<uintptr_t> invalidated;     // every window invalidated
+    std::vector<std::u16string> debugLines; // the debugger output
     // When 0 or more, UiMilliseconds answers it instead of the wall clock.
     int64_t fixedMilliseconds = -1;
 };

@@ -118,6 +118,11 @@ void UiInvalidateWindow(uintptr_t window) {
     TheRecordedUi().invalidated.push_back(window);
 }
 
+void UiDebugOutput(const char16_t* text) {
+    std::lock_guard<std::mutex> hold(recordLock);
+    TheRecordedUi().debugLines.push_back(text != nullptr ? text : u"");
+}
+
 uint32_t UiMilliseconds() {
     using namespace std::chrono;
     if (TheRecordedUi().fixedMilliseconds >= 0)

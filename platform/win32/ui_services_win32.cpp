@@ -3,6 +3,7 @@
 #include "platform/drag_capture.h"
 #include "platform/ui_services.h"
 #include "platform/win32/progress_window_win32.h"
+#include "platform/win32/uni_wrappers.h"
 #include "platform/win32/ui_services_win32.h"
 #include "platform/win32/window_globals.h"
 
@@ -63,6 +64,11 @@ void UiInvalidateWindow(uintptr_t window) {
     HWND handle = reinterpret_cast<HWND>(window);
     if (IsWindow(handle) && IsWindowVisible(handle))
         InvalidateRect(handle, nullptr, FALSE);
+}
+
+void UiDebugOutput(const char16_t* text) {
+    if (text != nullptr)
+        UniOutputDebugString(reinterpret_cast<const WCHAR*>(text));
 }
 
 uint32_t UiMilliseconds() {
