@@ -262,4 +262,22 @@ TEST_F(RhythmVoices, ABeamKeepsTheVoiceItStartedIn) {
     EXPECT_EQ(Voices(bar), (std::vector<int>{0, 0}));
 }
 
+// Voices that do not end together are numbered again: in 2/4, a half note over a quarter and
+// then a quarter of the first voice run over the bar; the second quarter goes to the voice of
+// the first, and both voices end at the bar line.
+TEST_F(RhythmVoices, VoicesThatDoNotEndTogetherAreNumberedAgain) {
+    Chord half, lower, quarter;
+    half.code = kHalf;
+    lower.sameTime = true;
+    RhythmBar bar;
+    BuildWithRows(Concat({ChordToken(half), ChordToken(lower), ChordToken(quarter)}),
+                  {100, 130, 120}, bar);
+    AssignVoices(bar, 2, 5, 1);
+    EXPECT_EQ(Voices(bar), (std::vector<int>{0, 2, 2}));
+    int32_t ends[4], count = 0;
+    ComputeVoiceEnds(bar, ends, &count);
+    EXPECT_EQ(ends[0], 512);
+    EXPECT_EQ(ends[2], 512);
+}
+
 } // namespace rhythm_voices_test
