@@ -8,6 +8,7 @@
 #include "platform/program_folders.h"
 #include "recognition/driver/symbol_data.h"
 #include "recognition/driver/symbol_data_encoding.h"
+#include "recognition/driver/symbol_description_check.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -152,7 +153,10 @@ ReadOutcome ReadDescriptionFile(FILE* file) {
         return outcome;
     for (int32_t& target : InkTargetTable)
         target = File_ReadInt32(file);
-    return File_ShortRead(file) ? ReadOutcome::kDamaged : ReadOutcome::kRead;
+    // The matchers walk both blocks by the lengths they hold.
+    if (File_ShortRead(file) || !SymbolDescriptionsWellFormed(set))
+        return ReadOutcome::kDamaged;
+    return ReadOutcome::kRead;
 }
 
 bool FinishRead(FILE* file, ReadOutcome outcome, const char16_t* path, void (*freeData)()) {

@@ -4,7 +4,8 @@
 //
 // Every failure has been reported to the user when these return false: a file that cannot be
 // opened ("cannot open" and its path), a file that is short or holds a value no table can take
-// (a grid other than the five, more than 128 list rows), or memory that cannot be had (message
+// (a grid other than the five, more than 128 list rows, a description or prototype whose
+// lengths, counts or offsets run outside its block), or memory that cannot be had (message
 // 10021 with the exit notice). Start-up then ends the program.
 
 #include <cstdint>

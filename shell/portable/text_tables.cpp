@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-uint8_t* GridOffsetTable;
-uint8_t BitCountTable[256];
 uint8_t* ContourTable;
 TextTableBlock TextTables[kTextTableCount];
 const char16_t* const kTextTableFileNames[kTextTableCount] = {
@@ -47,15 +45,6 @@ bool AllocBlock(uint8_t** block, size_t bytes, int32_t messageId) {
         return false;
     *block = static_cast<uint8_t*>(memory);
     return true;
-}
-
-void FillScaleTables(uint8_t* table) {
-    for (int32_t r = 0; r < 256; ++r) {
-        for (int32_t c = 0; c < 64; ++c)
-            table[r * 64 + c] = static_cast<uint8_t>(r * c / 64);
-        for (int32_t c = 0; c < 32; ++c)
-            table[kGridOffsetHalfTable + r * 32 + c] = static_cast<uint8_t>(r * c / 32);
-    }
 }
 
 // Reads one text table whole into a block with its guard bytes; false after a message.
@@ -100,13 +89,8 @@ bool PrepareLookupTables() {
     if (ContourTable == nullptr &&
         !AllocBlock(&ContourTable, kContourTableBytes, kMsgInsufficientMemoryToLoad))
         return false;
-    FillScaleTables(GridOffsetTable);
-    for (int32_t b = 0; b < 256; ++b) {
-        int32_t bits = 0;
-        for (int32_t v = b; v != 0; v >>= 1)
-            bits += v & 1;
-        BitCountTable[b] = static_cast<uint8_t>(bits);
-    }
+    FillGridOffsetTable(GridOffsetTable);
+    FillBitCountTable();
     return true;
 }
 

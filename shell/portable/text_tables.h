@@ -5,17 +5,14 @@
 // "TextChrs". Loaded once on the user-interface thread before any other thread reads them;
 // read-only afterwards.
 
+#include "recognition/driver/grid_offset_table.h"
+
 #include <cstdint>
 
 // ---- Lookup tables
 
-// Scale tables: byte r * 64 + c is floor(r * c / 64) (r 0-255, c 0-63), and from 0x4000 byte
-// 0x4000 + r * 32 + c is floor(r * c / 32) (c 0-31).
-constexpr int32_t kGridOffsetTableBytes = 0x6000;
-constexpr int32_t kGridOffsetHalfTable = 0x4000;
-extern uint8_t* GridOffsetTable;
-// Entry b: the number of set bits of b.
-extern uint8_t BitCountTable[256];
+// The scale and bit-count tables (GridOffsetTable, BitCountTable) belong to the shape
+// classifier; this loader fills them.
 // "otable": 8 direction states x 256 neighbour codes of move codes for the blob scan.
 constexpr int32_t kContourTableBytes = 2048;
 extern uint8_t* ContourTable;

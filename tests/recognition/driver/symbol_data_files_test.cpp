@@ -103,8 +103,11 @@ void FillSymbolData() {
     LRSymbolLists[1].rowCount = 1;
     LRSymbolLists[1].second[0][3] = 99;
 
-    const uint8_t descriptions[] = {8, 0, 255, 12, 0, 4, 0, 0};
-    const uint8_t prototypes[] = {12, 0, 0, 0, 8, 8, 40, 0, 1, 2, 3, 4};
+    // One description (a header entry, the end entry, one prototype at offset 0) and one
+    // prototype of a single row list without runs.
+    const uint8_t descriptions[] = {28, 0, 255, 12, 3, 12, 1, 2, 3, 4, 5, 6, 7, 8,
+                                    0,  0, 0,   4,  0, 0,  1, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t prototypes[] = {12, 0, 0, 0, 0, 1, 40, 0, 4, 0, 0, 0};
     SymbolDescriptionSet.descriptionCount = 1;
     SymbolDescriptionSet.descriptionBytes = sizeof descriptions;
     SymbolDescriptionSet.descriptions = static_cast<uint8_t*>(std::malloc(sizeof descriptions));
@@ -127,7 +130,7 @@ TEST_F(SymbolDataFilesTest, WrittenFilesReadBackToTheSameData) {
     EXPECT_EQ(templates[1], 8);
     EXPECT_EQ(templates[2], 8);
     EXPECT_EQ(templates.size(), 1 + 4 + 2 * 40 + 4 + 3 * 72 + 512 + 1 + 2 * 96 + 1 + 96u);
-    EXPECT_EQ(descriptions.size(), 16 + 8 + 12 + 1024u);
+    EXPECT_EQ(descriptions.size(), 16 + 28 + 12 + 1024u);
 
     FreeSymbolData();
     ASSERT_TRUE(ReadSymbolTemplates(Path("Xxxdata").c_str()));
@@ -216,7 +219,9 @@ TEST_F(SymbolDataFilesTest, DamagedDescriptionFilesAreRefused) {
         Bytes bytes;
         PutInt32(bytes, 1);
         PutInt32(bytes, descriptionLength);
-        bytes.insert(bytes.end(), 4, 0);
+        // A description of 12 bytes: the head, the end entry and no prototypes.
+        for (uint8_t b : {12, 0, 255, 1, 0, 4, 0, 0, 0, 0, 0, 0})
+            bytes.push_back(b);
         PutInt32(bytes, 0);
         PutInt32(bytes, 0);
         for (int32_t i = 0; i < inkTargets; ++i)
@@ -224,7 +229,7 @@ TEST_F(SymbolDataFilesTest, DamagedDescriptionFilesAreRefused) {
         return bytes;
     };
     // A length beyond the end of the file, a negative one, and a short ink table.
-    for (const Bytes& bytes : {file(1 << 30, 256), file(-4, 256), file(4, 255)}) {
+    for (const Bytes& bytes : {file(1 << 30, 256), file(-4, 256), file(12, 255)}) {
         ResetRecordedUi();
         EXPECT_FALSE(ReadSymbolDescriptions(WriteFile("Notation", bytes).c_str()));
         EXPECT_EQ(TheRecordedUi().boxes.size(), 1u);
@@ -232,8 +237,8 @@ TEST_F(SymbolDataFilesTest, DamagedDescriptionFilesAreRefused) {
         EXPECT_EQ(SymbolDescriptionSet.descriptionCount, 0);
     }
     ResetRecordedUi();
-    EXPECT_TRUE(ReadSymbolDescriptions(WriteFile("Notation", file(4, 256)).c_str()));
-    EXPECT_EQ(SymbolDescriptionSet.descriptionBytes, 4);
+    EXPECT_TRUE(ReadSymbolDescriptions(WriteFile("Notation", file(12, 256)).c_str()));
+    EXPECT_EQ(SymbolDescriptionSet.descriptionBytes, 12);
     EXPECT_EQ(InkTargetTable[255], -1);
 }
 
