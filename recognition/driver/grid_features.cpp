@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-thread_local GridSamplingContextRecord GridSamplingContext;
+GridSamplingContextRecord GridSamplingContext;
 
 namespace {
 

@@ -21,14 +21,14 @@ constexpr int32_t kPackedShapeHeadBytes = 8;
 
 // What the fast samplers read: the offset table, the glyph's size in pixels and the bitmap's
 // row length in words minus one. Set by ExtractGridFeatures, or by a caller that samples many
-// boxes of one size. One per thread.
+// boxes of one size. Only the recognition thread samples.
 struct GridSamplingContextRecord {
     const uint8_t* offsetTable;
     int32_t width;
     int32_t height;
     int32_t wordsMinusOne;
 };
-extern thread_local GridSamplingContextRecord GridSamplingContext;
+extern GridSamplingContextRecord GridSamplingContext;
 
 // The 64 counts of the glyph whose top left pixel is (x0, y0); true when they sum to more than
 // 56 (callers drop the glyph otherwise).

@@ -103,7 +103,8 @@ protected:
     }
     static uint8_t* Copy(const Bytes& b) {
         auto* p = static_cast<uint8_t*>(std::malloc(b.size() + 1));
-        std::memcpy(p, b.data(), b.size());
+        if (!b.empty())
+            std::memcpy(p, b.data(), b.size());
         return p;
     }
     static Bytes Thresholds(int32_t safe, int32_t maybe) {
