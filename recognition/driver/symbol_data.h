@@ -70,3 +70,10 @@ extern LRSymbolListSet LRSymbolLists[2];
 extern SymbolDescriptionSetRecord SymbolDescriptionSet;
 // Per symbol type code: the ink percentage its prototype grids were normalised to, -1 for none.
 extern int32_t InkTargetTable[kSymbolTypeCount];
+
+// Frees every block of the classifier data and empties its tables (at exit, and before a load).
+void FreeSymbolData();
+void FreeTemplateData();
+void FreeDescriptionData();
+// Frees a block of the data and nulls its pointer.
+void FreeSymbolDataBlock(uint8_t*& block);

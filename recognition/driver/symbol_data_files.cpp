@@ -21,29 +21,6 @@ constexpr int32_t kMsgNoMemoryToLoad = 10021;
 // Read buffer of the data files.
 constexpr int32_t kReadBufferBytes = 65536;
 
-void FreeBlock(uint8_t*& block) {
-    std::free(block);
-    block = nullptr;
-}
-
-void FreeTemplateData() {
-    for (TemplateTable& table : ShapeTemplateSet.tables) {
-        FreeBlock(table.records);
-        table.count = 0;
-    }
-    std::memset(TypePartCounts, 0, sizeof TypePartCounts);
-    std::memset(TypeDblwFlags, 0, sizeof TypeDblwFlags);
-    std::memset(LRSymbolLists, 0, sizeof LRSymbolLists);
-}
-
-void FreeDescriptionData() {
-    FreeBlock(SymbolDescriptionSet.descriptions);
-    FreeBlock(SymbolDescriptionSet.prototypes);
-    SymbolDescriptionSet = {};
-    for (int32_t& target : InkTargetTable)
-        target = -1;
-}
-
 void ReportDamagedFile(const char16_t* path) {
     char16_t text[512];
     FormatText(text, 512, u"%s%s", LoadMessageText(kMsgDataFileDamaged).c_str(), path);
@@ -78,7 +55,7 @@ ReadOutcome ReadTemplateBlocks(FILE* file) {
             return ReadOutcome::kDamaged;
         TemplateTable& table = ShapeTemplateSet.tables[grid];
         // A second block of the same grid replaces the first.
-        FreeBlock(table.records);
+        FreeSymbolDataBlock(table.records);
         table.count = 0;
         const int32_t bytes = count * TemplateRecordBytes(kTemplateGrids[grid]);
         if (!AllocDataBlock(table.records, bytes))
@@ -227,9 +204,4 @@ bool WriteSymbolDescriptions(const char16_t* path) {
     std::vector<uint8_t> bytes;
     EncodeSymbolDescriptions(SymbolDescriptionSet, InkTargetTable, bytes);
     return WriteBytes(path, bytes);
-}
-
-void FreeSymbolData() {
-    FreeTemplateData();
-    FreeDescriptionData();
 }

@@ -8,6 +8,8 @@
 // lengths, counts or offsets run outside its block), or memory that cannot be had (message
 // 10021 with the exit notice). Start-up then ends the program.
 
+#include "recognition/driver/symbol_data.h"
+
 #include <cstdint>
 
 // Both files from the resource folder, once at start-up.
@@ -23,9 +25,6 @@ bool ReadSymbolDescriptions(const char16_t* path);
 // a table does not fit the format.
 bool WriteSymbolTemplates(const char16_t* path);
 bool WriteSymbolDescriptions(const char16_t* path);
-
-// Frees every block of the classifier data and empties its tables (at exit).
-void FreeSymbolData();
 
 // Message shown with the path of a damaged data file.
 constexpr int32_t kMsgDataFileDamaged = 26140;

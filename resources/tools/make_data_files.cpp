@@ -1,11 +1,7 @@
 // Writes the data files of the resource folder that are computed rather than authored:
-// "otable" (the contour walk table of the blob scan), "TextChrs" (no text-character definitions
-// yet), and well-formed, empty shape-classifier files "Xxxdata" and "Notation" (the classifier's
-// content comes from training material that the recognition data work adds).
+// "otable" (the contour walk table of the blob scan) and "TextChrs" (no text-character
+// definitions yet). The shape classifier's files come from make_classifier_data.
 // Usage: make_data_files OUTPUT_FOLDER
-
-#include "recognition/driver/symbol_data.h"
-#include "recognition/driver/symbol_data_encoding.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -81,20 +77,5 @@ int main(int argc, char** argv) {
     // A record count of 0: the text classifier has no definitions and nothing is reported.
     Write(folder, "TextChrs", Bytes(4, 0));
 
-    static ShapeTemplateSetRecord templates;
-    static int16_t partCounts[kSymbolTypeCount];
-    static uint8_t dblwFlags[kSymbolTypeCount];
-    static LRSymbolListSet lists[2];
-    Bytes bytes;
-    if (!EncodeSymbolTemplates(templates, partCounts, dblwFlags, lists, bytes))
-        return 1;
-    Write(folder, "Xxxdata", bytes);
-
-    SymbolDescriptionSetRecord descriptions = {};
-    int32_t inkTargets[kSymbolTypeCount];
-    for (int32_t& target : inkTargets)
-        target = -1;
-    EncodeSymbolDescriptions(descriptions, inkTargets, bytes);
-    Write(folder, "Notation", bytes);
     return 0;
 }
