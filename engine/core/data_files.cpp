@@ -111,3 +111,21 @@ int32_t ReadInt32LE(FILE* file) {
     return static_cast<int32_t>(uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) |
                                 (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24));
 }
+
+int32_t Int32LEAt(const uint8_t* bytes) {
+    return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                                uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
+}
+
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* bytes) {
+    FILE* file = OpenDataFile(path, "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->insert(bytes->end(), buffer, buffer + n);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}

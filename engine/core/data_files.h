@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/engine_state.h"
 
@@ -37,3 +38,7 @@ int32_t SetEngineResourceFolderFrom(const char* buffer);
 FILE* OpenDataFile(const char* path, const char* mode);
 // Four bytes, least significant first, as an int32 (0 past the end of the file).
 int32_t ReadInt32LE(FILE* file);
+// Four bytes at bytes, least significant first, as an int32.
+int32_t Int32LEAt(const uint8_t* bytes);
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadWholeDataFile(const char* path, std::vector<uint8_t>* bytes);

@@ -6,6 +6,7 @@
 #include "engine/symbols/band_objects.h"
 #include "engine/symbols/barline_candidates.h"
 #include "engine/symbols/engine_staves.h"
+#include "engine/symbols/glyph_classes.h"
 #include "engine/symbols/notehead_objects.h"
 #include "engine/symbols/run_objects.h"
 #include "engine/symbols/segment_objects.h"
@@ -35,7 +36,7 @@ void ReleaseEngineModules() {
     ReleaseSymbolList();
     FreePageResult();
     ReleaseRecognitionData();
-    FreeNoteheadPrototypes();
+    ReleaseGlyphClassData();
     FreeGlyphClassifier();
     FreeTextLearnedData();
     FreeTextPools();

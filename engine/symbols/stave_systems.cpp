@@ -190,7 +190,7 @@ bool IsBraceBetween(int32_t upper, int32_t lower) {
         std::copy_n(map.rowTable[r * kBraceRowStep], objectWidth, &image[int64_t{r} * objectWidth]);
     FreeByteMap(&map);
     uint8_t features[kGlyphFeatureBytes];
-    GlyphFeatures(features, image.get(), objectWidth, rows, PageStaveSpace);
+    ComputeGlyphFeatures(features, image.get(), objectWidth, rows, PageStaveSpace);
     for (int32_t k = 0; k < GlyphClassRecordCount; ++k) {
         const GlyphClassRecord& record = GlyphClassRecords[k];
         if (record.ClassNumber() != kBraceClass)

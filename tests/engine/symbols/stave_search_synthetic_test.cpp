@@ -7,6 +7,7 @@
 #include "engine/core/directional_features.h"
 #include "engine/core/engine_fault.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/fixed_point.h"
 #include "engine/symbols/glyph_classes.h"
 #include "engine/symbols/stave_search_state.h"
 #include "platform/headless/recorded_ui.h"
@@ -243,19 +244,32 @@ TEST_F(StaveEngineTest, StavesTouchingThePageTopAreSearchedWithoutFault) {
 }
 
 TEST_F(StaveEngineTest, ABraceInTheMarginJoinsTheStavesWhenTheClassifierAcceptsIt) {
-    // A brace record that accepts any size and the features of any image: the test is then of
-    // the object found in the margin.
+    // A brace record of any size whose prototype is a solid bar (every fourth row of the brace
+    // drawn below), its shape bytes held loosely: the test is then of the object found in the
+    // margin.
+    InitFixedPointTables();
     InitFeatureTables();
+    std::vector<uint8_t> bar(15 * 74, 1);
+    uint8_t features[kGlyphFeatureBytes];
+    ComputeGlyphFeatures(features, bar.data(), 15, 74, 20 * 1024);
     GlyphClassRecord anything{};
     anything.words[10] = kBraceClass;
     anything.words[59] = 100000;
     anything.words[61] = 100000;
-    GlyphClassRecords = &anything;
-    GlyphClassRecordCount = 1;
+    for (int32_t f = 0; f < kGlyphFeatureBytes; ++f) {
+        const uint32_t row = f < 90 ? 0 : 60;
+        reinterpret_cast<uint32_t*>(anything.words + 11)[f / 2] |= (features[f] | row << 8)
+                                                                   << (16 * (f % 2));
+    }
     for (const bool brace : {true, false}) {
+        // The engine's reset releases the class records: only its own.
+        GlyphClassRecords = nullptr;
+        GlyphClassRecordCount = 0;
         ResetStaveSearch();
         ResetEngine();
         ArenaCreate();
+        GlyphClassRecords = &anything;
+        GlyphClassRecordCount = 1;
         TestPage page = BlankPage(1600, 700);
         const DrawnStave upper = StaveAt(150, 200, 1500), lower = StaveAt(350, 200, 1500);
         DrawStaveLines(page, upper);
