@@ -43,17 +43,6 @@ constexpr int32_t kIdCount = 0x8000;
 // The original image's area: its rows (width rounded up to 4) and this much more.
 constexpr int32_t kOriginalAreaSlack = 1032;
 
-// Shows a failure of the scan codec unless it showed one itself (it reports the files it cannot
-// open).
-void ReportUnlessShown(const ErrorBlock* error) {
-    if (error == nullptr)
-        return;
-    const std::u16string shown = LoadMessageText(kMsgFileCannotOpenPrefix);
-    if (std::u16string_view(error->message).starts_with(shown) && !shown.empty())
-        return;
-    ShowErrorMessage(error->message);
-}
-
 // The id of a new entry: one more than the largest folder number of the open score's pages (0
 // without a score), then the next one no entry uses.
 int16_t ChooseNewPageId() {
@@ -117,6 +106,15 @@ void LoadOriginalImage(const std::u16string& path) {
 }
 
 } // namespace
+
+void ReportUnlessShown(const ErrorBlock* error) {
+    if (error == nullptr)
+        return;
+    const std::u16string shown = LoadMessageText(kMsgFileCannotOpenPrefix);
+    if (std::u16string_view(error->message).starts_with(shown) && !shown.empty())
+        return;
+    ShowErrorMessage(error->message);
+}
 
 bool AddScannedPage(bool asNew) {
     int32_t index = CurrentPageEntry;

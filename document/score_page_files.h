@@ -4,6 +4,7 @@
 // of the score's pages (version 6 of the page data file), written from and read into the
 // score's page records. The paths are the page store's (pages/page_files.h).
 
+#include "platform/error_block.h"
 #include "score/score_record.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ ScoreRecord* ReadPageDataFile(ScoreRecord* record, const int32_t* entry);
 // entry being read from record. Nothing is written when the file cannot be created (message
 // 25013 and the path); the old file then stays.
 void WritePageDataFile(ScoreRecord* record);
+
+// Shows a failure of the scan codec unless it showed one itself (it reports the files it cannot
+// open).
+void ReportUnlessShown(const ErrorBlock* error);
 
 // Frees the current page's image and original image.
 void ReleasePageImageAreas();

@@ -250,13 +250,18 @@ ErrorBlock* ReadScanFile(const char16_t* path, SpriteArea** result) {
     }
     File_Close(file);
 
-    // A BMP file of the page sprite.
+    // An image file of the page sprite (BMP, or TIFF, whose pixels may take more room than its
+    // file): the area is sized from the image's own header.
     if (fileLength <= 0)
         return SpriteError(kMsgBadBitmapFile);
-    SpriteArea* area = AllocPageArea(int64_t{fileLength} + 1024, kMsgNoMemoryToLoad);
+    ImageFileInfo info{};
+    if (ErrorBlock* error = ReadImageFileInfo(path, &info))
+        return error;
+    const int64_t size = std::max<int64_t>(info.areaSize, int64_t{fileLength} + 1024);
+    SpriteArea* area = AllocPageArea(size + 8, kMsgNoMemoryToLoad);
     if (area == nullptr)
         return ScanFileError(kMsgNoMemoryToLoad);
-    area->areaSize = fileLength + 8;
+    area->areaSize = static_cast<int32_t>(size + 8);
     if (ErrorBlock* error = LoadImageFileToSprite(area, path, false)) {
         FreeSpriteArea(area);
         return error;

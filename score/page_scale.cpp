@@ -29,8 +29,10 @@ int32_t MinimumStaveHeight(const StaffLayoutRow* rows, int32_t count, int32_t li
     return std::min(chosen - unit, limit);
 }
 
-// Line spacing of a row for the fallback average when no stave of 4 to 6 lines qualifies.
-double FallbackLineSpacing(const StaffLayoutRow* rows, int32_t count, int32_t index, int32_t dpi) {
+} // namespace
+
+double EstimateRowStaveSpacing(const StaffLayoutRow* rows, int32_t count, int32_t index,
+                               int32_t dpi) {
     const StaffLayoutRow& row = rows[index];
     if (row.kind != 2 && row.lineCount > 1)
         return static_cast<double>(RowHeight(row)) / (row.lineCount - 1);
@@ -48,8 +50,6 @@ double FallbackLineSpacing(const StaffLayoutRow* rows, int32_t count, int32_t in
             return static_cast<double>(RowHeight(rows[i])) / (rows[i].lineCount - 1);
     return dpi / 12.0;
 }
-
-} // namespace
 
 void SetPageScale(const ScoreRecord& record) {
     int32_t dpi = record.resolution;
@@ -90,7 +90,7 @@ void SetPageScale(const ScoreRecord& record) {
     if (!found && count > 0) {
         double sum = 0.0;
         for (int32_t i = 0; i < count; ++i)
-            sum += 4.0 * FallbackLineSpacing(rows, count, i, dpi);
+            sum += 4.0 * EstimateRowStaveSpacing(rows, count, i, dpi);
         average = sum / count;
     }
     int32_t height = static_cast<int32_t>(average * 254.0 / dpi);

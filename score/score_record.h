@@ -114,3 +114,8 @@ void ShiftStaffLayoutRow(StaffLayoutRow& row, int32_t dx, int32_t dy);
 // Sets the page scale globals (score/score_state.h) and the score's stave metrics from a
 // record's resolution and stave rows.
 void SetPageScale(const ScoreRecord& record);
+// The line spacing in pixels of rows[index] among count rows: its height over its line gaps;
+// for a row of kind 2 (or of one line) that of the first five-line row of a regular height, a
+// stored spacing, a two-line row, a row of more lines, else dpi / 12.
+double EstimateRowStaveSpacing(const StaffLayoutRow* rows, int32_t count, int32_t index,
+                               int32_t dpi);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,46 @@ TEST(StaveRows, EveryValueCrossesBetweenRowAndRecordAndTheRowsOwnFieldsStay) {
     expected.unused18 = 21;
     expected.unused19 = 22;
     EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0);
+}
+
+} // namespace
+
+namespace {
+
+StaffLayoutRow Row(int16_t top, int16_t bottom, int16_t lines, int16_t kind = 0,
+                   double spacing = 0.0) {
+    StaffLayoutRow row{};
+    row.top = top;
+    row.bottom = bottom;
+    row.lineCount = lines;
+    row.kind = kind;
+    row.lineSpacing = spacing;
+    return row;
+}
+
+TEST(StaveRows, ARowsSpacingComesFromItsOwnLinesOrFromTheOtherRows) {
+    MinStaveHeightByLines[5] = 30;
+    struct Case {
+        const char* name;
+        std::vector<StaffLayoutRow> rows;
+        int32_t index;
+        double spacing;
+    };
+    const Case cases[] = {
+        {"five lines from 100 to 140", {Row(100, 140, 5)}, 0, 10.0},
+        {"a percussion row takes a regular stave's", {Row(0, 0, 1, 2), Row(100, 148, 5)}, 0, 12.0},
+        {"then a stored spacing",
+         {Row(0, 0, 1, 2), Row(100, 120, 5), Row(0, 0, 1, 2, 7.5)},
+         0,
+         7.5},
+        {"then a two-line row", {Row(0, 0, 1, 2), Row(300, 318, 2, 2)}, 0, 9.0},
+        {"then the resolution", {Row(0, 0, 1, 2)}, 0, 25.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(
+            EstimateRowStaveSpacing(c.rows.data(), int32_t(c.rows.size()), c.index, 300), c.spacing)
+            << c.name;
+    MinStaveHeightByLines[5] = 0;
 }
 
 } // namespace
