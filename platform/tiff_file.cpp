@@ -107,6 +107,89 @@ inline int32_t RasterGrey(uint32_t pixel) {
     return static_cast<int32_t>((TIFFGetR(pixel) + TIFFGetG(pixel) + TIFFGetB(pixel)) / 3);
 }
 
+// Grey and black-and-white pages stored plainly (one sample, strips, top row first, no colour
+// map) are decoded strip by strip straight into the sprite: the page costs one strip of memory
+// besides itself, instead of a raster of four bytes a pixel. Anything else goes through the
+// raster. Both roads give the same pixels.
+enum class DirectRoad { None, Black1, White1, Black8, White8 };
+
+DirectRoad DirectRoadOf(TIFF* tiff, const TiffPage& page) {
+    uint16_t photometric = 0;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    if (TIFFIsTiled(tiff) || page.samplesPerPixel != 1 ||
+        !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
+        return DirectRoad::None;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    if (orientation != ORIENTATION_TOPLEFT || planar != PLANARCONFIG_CONTIG)
+        return DirectRoad::None;
+    const bool whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+    if (!whiteIsZero && photometric != PHOTOMETRIC_MINISBLACK)
+        return DirectRoad::None;
+    if (page.bitsPerSample == 1)
+        return whiteIsZero ? DirectRoad::White1 : DirectRoad::Black1;
+    if (page.bitsPerSample == 8)
+        return whiteIsZero ? DirectRoad::White8 : DirectRoad::Black8;
+    return DirectRoad::None;
+}
+
+// One decoded row of the file into a sprite row (already cleared past the pixels).
+void TakeDirectRow(DirectRoad road, const uint8_t* in, uint8_t* row, int32_t width) {
+    switch (road) {
+    case DirectRoad::White1:
+    case DirectRoad::Black1: {
+        // The file's first pixel is the top bit of its byte, the sprite's the bottom bit.
+        const uint8_t flip = road == DirectRoad::Black1 ? 0xFF : 0;
+        const int32_t bytes = width / 8;
+        for (int32_t i = 0; i < bytes; ++i)
+            row[i] = kReversedBits[in[i] ^ flip];
+        if (width % 8 != 0)
+            row[bytes] =
+                static_cast<uint8_t>(kReversedBits[in[bytes] ^ flip] & ((1u << (width % 8)) - 1));
+        break;
+    }
+    case DirectRoad::Black8:
+        std::memcpy(row, in, static_cast<size_t>(width));
+        break;
+    case DirectRoad::White8:
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = static_cast<uint8_t>(255 - in[x]);
+        break;
+    case DirectRoad::None:
+        break;
+    }
+}
+
+// Decodes the page's strips into the sprite's pixels; false at the first damaged strip.
+bool LoadDirect(TIFF* tiff, DirectRoad road, uint8_t* pixels, int64_t rowBytes, int32_t width,
+                int32_t height) {
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, static_cast<uint32_t>(height));
+    const tmsize_t lineBytes = TIFFScanlineSize(tiff);
+    const bool grey = road == DirectRoad::Black8 || road == DirectRoad::White8;
+    if (lineBytes < (int64_t{width} * (grey ? 8 : 1) + 7) / 8)
+        return false;
+    const tmsize_t stripBytes = lineBytes * static_cast<tmsize_t>(rowsPerStrip);
+    std::unique_ptr<uint8_t, void (*)(void*)> strip(static_cast<uint8_t*>(_TIFFmalloc(stripBytes)),
+                                                    _TIFFfree);
+    if (!strip)
+        return false;
+    for (int32_t top = 0; top < height; top += static_cast<int32_t>(rowsPerStrip)) {
+        const int32_t rows = std::min(static_cast<int32_t>(rowsPerStrip), height - top);
+        const tstrip_t number = TIFFComputeStrip(tiff, static_cast<uint32_t>(top), 0);
+        if (TIFFReadEncodedStrip(tiff, number, strip.get(), lineBytes * rows) < 0)
+            return false;
+        for (int32_t y = 0; y < rows; ++y) {
+            uint8_t* row = pixels + (top + y) * rowBytes;
+            std::memset(row, 0, static_cast<size_t>(rowBytes));
+            TakeDirectRow(road, strip.get() + y * lineBytes, row, width);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 const std::string& LastTiffMessage() {
@@ -166,6 +249,15 @@ ErrorBlock* LoadTiffToSprite(SpriteArea* area, const char16_t* path) {
     const auto height = static_cast<int32_t>(page.height);
     if (rowBytes * height + kSpritePixelOffset > area->areaSize)
         return SpriteError(kMsgSpriteAreaTooSmall);
+    uint8_t* pixels = SpritePixels(area);
+    if (const DirectRoad road = DirectRoadOf(tiff.get(), page); road != DirectRoad::None) {
+        // Stop at the first damaged strip: a page with missing rows is refused, not shown half
+        // blank.
+        if (!LoadDirect(tiff.get(), road, pixels, rowBytes, width, height))
+            return SpriteError(kMsgTiffReadProblem);
+        FinishLoadedSprite(area, width, height, mode);
+        return nullptr;
+    }
     const int64_t rasterBytes = int64_t{width} * height * 4;
     if (rasterBytes > kMaxRasterBytes)
         return SpriteError(kMsgTiffNoMemory);
@@ -179,7 +271,6 @@ ErrorBlock* LoadTiffToSprite(SpriteArea* area, const char16_t* path) {
                                    ORIENTATION_TOPLEFT, 1))
         return SpriteError(kMsgTiffReadProblem);
 
-    uint8_t* pixels = SpritePixels(area);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* in = raster.get() + int64_t{y} * width;
         uint8_t* row = pixels + y * rowBytes;

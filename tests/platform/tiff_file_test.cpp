@@ -146,6 +146,99 @@ TEST(TiffFile, ResolutionUnitsAndRasterisedPdfPages) {
     EXPECT_EQ(info.dpi, 200);
 }
 
+// How a page from elsewhere may be stored: the loader decodes plain grey and black-and-white
+// pages itself and leaves the rest to libtiff's raster, and both must show what the raster
+// shows.
+struct StoredForm {
+    const char* name;
+    uint16_t bits;
+    uint16_t photometric;
+    uint16_t compression;
+    uint32_t rowsPerStrip;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+};
+
+void WriteStoredForm(const std::string& hostPath, const StoredForm& form, uint32_t width,
+                     uint32_t height) {
+    TIFF* tiff = TIFFOpen(hostPath.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, form.bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, form.photometric);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, form.compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, form.rowsPerStrip);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, form.orientation);
+    TIFFSetField(tiff, TIFFTAG_FILLORDER, form.fillOrder);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::vector<uint8_t> row(width);
+    uint32_t state = 99;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint8_t& byte : row) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<uint8_t>(state >> 24);
+        }
+        // Padding bits past the last pixel of a 1-bit row set, as some writers leave them.
+        ASSERT_GE(TIFFWriteScanline(tiff, row.data(), y, 0), 0);
+    }
+    TIFFClose(tiff);
+}
+
+// The page as libtiff's raster shows it, in the sprite's form.
+std::vector<uint8_t> RasterAsSprite(const std::string& hostPath, int32_t mode, int32_t rowBytes) {
+    TIFF* tiff = TIFFOpen(hostPath.c_str(), "r");
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<uint32_t> raster(size_t{width} * height);
+    EXPECT_TRUE(
+        TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1));
+    TIFFClose(tiff);
+    std::vector<uint8_t> pixels(size_t(rowBytes) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t p = raster[size_t{y} * width + x];
+            const uint32_t grey = (TIFFGetR(p) + TIFFGetG(p) + TIFFGetB(p)) / 3;
+            uint8_t* row = pixels.data() + size_t{y} * rowBytes;
+            if (mode == 18)
+                row[x / 8] |= static_cast<uint8_t>((grey < 128) << (x % 8));
+            else
+                row[x] = static_cast<uint8_t>(grey);
+        }
+    return pixels;
+}
+
+TEST(TiffFile, EveryStoredFormLoadsAsLibtiffShowsIt) {
+    ScratchFolder folder;
+    const StoredForm forms[] = {
+        {"group 4, one strip", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 1000},
+        {"group 3, strips of 5", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, 5},
+        {"black is zero", 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 3},
+        {"bits stored backwards", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_PACKBITS, 4,
+         ORIENTATION_TOPLEFT, FILLORDER_LSB2MSB},
+        {"bottom row first", 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 7, ORIENTATION_BOTLEFT},
+        {"grey", 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 2},
+        {"grey, white is zero", 8, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 1000},
+        {"grey, right to left", 8, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 6,
+         ORIENTATION_TOPRIGHT},
+    };
+    for (const StoredForm& form : forms)
+        for (uint32_t width : {1u, 13u, 64u, 203u}) {
+            SCOPED_TRACE(testing::Message() << form.name << ", width " << width);
+            WriteStoredForm(folder.HostPath("form.tif"), form, width, 17);
+            ErrorBlock* error = nullptr;
+            SpriteAreaPtr loaded = LoadTiff(folder.Path("form.tif"), &error);
+            ASSERT_EQ(error, nullptr) << LastTiffMessage();
+            const SpriteInfo info = InfoOf(loaded.get());
+            ASSERT_EQ(info.mode, form.bits == 1 ? 18 : 21);
+            EXPECT_EQ(
+                PixelBytes(loaded.get()),
+                RasterAsSprite(folder.HostPath("form.tif"), info.mode, RowBytesOf(loaded.get())));
+        }
+}
+
 TEST(TiffFile, DamagedFilesAreRefusedQuietly) {
     ScratchFolder folder;
     SpriteAreaPtr sprite = MakeSprite(300, 200, 21);
