@@ -14,6 +14,8 @@ packages=(
     clang-format
     fonts-liberation
     lilypond ghostscript python3 python3-mido
+    # A window manager for the Wine test that opens pages on a desktop as users have one.
+    openbox
 )
 
 missing=()
