@@ -297,6 +297,7 @@ void ResetStaveSearch() {
     ArenaFreeArray(ColumnRuns);
     ArenaFreeArray(ColumnRunValues);
     ArenaFreeArray(ColumnRunOnStave);
+    ArenaFreeArray(ColumnRunPairs);
     ArenaFreeArray(ColumnCandidates);
     ColumnRunCount = 0;
     ColumnCandidateCount = 0;

@@ -26,6 +26,48 @@ constexpr int32_t kSmallestSpacing = 4;
 constexpr int32_t kLargestFiveLineSpacing = 50;
 constexpr int32_t kLargestSpacing = 70;
 
+// A candidate's next line lies within (d + 12) / 8 doubled rows of d from the line before.
+constexpr int32_t RunPairTolerance(int32_t d) {
+    return (d + 12) / 8;
+}
+static_assert(2 * (kLargestSpacing - 1) + RunPairTolerance(2 * (kLargestSpacing - 1)) <=
+                  kRunPairReach,
+              "the pair bits reach every distance a spacing looks at");
+
+// The distances d - tolerance + 1 .. d + tolerance - 1 as pair bits.
+RunPairBits PairWindow(int32_t d) {
+    RunPairBits window{};
+    const int32_t tolerance = RunPairTolerance(d);
+    for (int32_t k = d - tolerance + 1; k < d + tolerance; ++k)
+        window.words[k >> 6] |= uint64_t{1} << (k & 63);
+    return window;
+}
+
+bool PairsMeet(const RunPairBits& a, const RunPairBits& b) {
+    uint64_t any = 0;
+    for (int32_t w = 0; w < kRunPairReach / 64; ++w)
+        any |= a.words[w] & b.words[w];
+    return any != 0;
+}
+
+// The pair bits of the column's runs.
+void CollectRunPairs() {
+    RunPairBits all{};
+    for (int32_t i = 0; i < ColumnRunCount; ++i) {
+        RunPairBits& bits = ColumnRunPairs[i];
+        bits = RunPairBits{};
+        for (int32_t j = i + 1; j < ColumnRunCount; ++j) {
+            const int32_t distance = ColumnRunValues[j] - ColumnRunValues[i];
+            if (distance >= kRunPairReach)
+                break;
+            bits.words[distance >> 6] |= uint64_t{1} << (distance & 63);
+        }
+        for (int32_t w = 0; w < kRunPairReach / 64; ++w)
+            all.words[w] |= bits.words[w];
+    }
+    ColumnRunPairsUnion = all;
+}
+
 const StaveCandidate* Candidate(const GroupNode* node) {
     return reinterpret_cast<const StaveCandidate*>(node->item);
 }
@@ -211,10 +253,16 @@ void FindCandidatesAtSpacing(int32_t column, int32_t spacing, int32_t n, bool co
     const int32_t d = 2 * spacing; // in doubled rows, as the run values
     const int32_t* v = ColumnRunValues;
     int32_t runs[kMaxStaveLines];
+    // A run with no run below it at about the spacing starts no candidate of two lines or more.
+    const RunPairBits window = PairWindow(d);
+    if (n > 1 && !PairsMeet(ColumnRunPairsUnion, window))
+        return;
     // The first run at or below the second line's target: the values ascend, so it only moves
     // on as the first line does, and the nearest run to the target is it or the one before.
     int32_t atOrBelow = 0;
     for (int32_t i = 0; i < ColumnRunCount; ++i) {
+        if (n > 1 && !PairsMeet(ColumnRunPairs[i], window))
+            continue;
         runs[0] = i;
         int32_t c = v[i];
         int32_t found = 1;
@@ -339,6 +387,8 @@ void ScanColumnForCandidates(int32_t column, int32_t height, int32_t lo, int32_t
         return;
     if (n < 5 && EngineStaveCount > 0)
         MarkRunsOnStaves(column);
+    if (n > 1)
+        CollectRunPairs();
     FindColumnCandidates(column, n, counting);
     if (counting)
         return;
@@ -384,7 +434,7 @@ void KeepCandidateData(GroupNode*, GroupNode*) {}
 void CollectColumnCandidates(int32_t n) {
     const int32_t width = PageBits.width, height = PageBits.height;
     if (!ArenaAllocArray(ColumnRuns, height) || !ArenaAllocArray(ColumnRunValues, height) ||
-        !ArenaAllocArray(ColumnRunOnStave, height) ||
+        !ArenaAllocArray(ColumnRunOnStave, height) || !ArenaAllocArray(ColumnRunPairs, height) ||
         !ArenaAllocArray(ColumnCandidates, kCandidateListStep))
         FailHeap();
     ColumnRunCount = 0;
@@ -403,6 +453,7 @@ void CollectColumnCandidates(int32_t n) {
     ArenaFreeArray(ColumnRuns);
     ArenaFreeArray(ColumnRunValues);
     ArenaFreeArray(ColumnRunOnStave);
+    ArenaFreeArray(ColumnRunPairs);
     ArenaFreeArray(ColumnCandidates);
     StaveSpanColumn = -1;
     ColumnRunCount = 0;

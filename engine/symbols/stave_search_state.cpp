@@ -25,6 +25,8 @@ ColumnRun* ColumnRuns;
 int32_t* ColumnRunValues;
 uint8_t* ColumnRunOnStave;
 int32_t ColumnRunCount;
+RunPairBits* ColumnRunPairs;
+RunPairBits ColumnRunPairsUnion;
 StaveCandidate* ColumnCandidates;
 int32_t ColumnCandidateCount;
 int32_t ColumnCandidateCapacity;

@@ -102,6 +102,15 @@ extern ColumnRun* ColumnRuns;
 extern int32_t* ColumnRunValues;  // top + end of each run: twice its centre, ascending
 extern uint8_t* ColumnRunOnStave; // 1 where a run lies on a line of a stave found before
 extern int32_t ColumnRunCount;
+// Per run of the column, one bit for each distance (in doubled rows, below kRunPairReach) from
+// it to a run below it; and their union. A spacing whose window of distances holds none of a
+// run's bits has no candidate starting at that run, so most runs and spacings are passed over.
+inline constexpr int32_t kRunPairReach = 192;
+struct RunPairBits {
+    uint64_t words[kRunPairReach / 64];
+};
+extern RunPairBits* ColumnRunPairs;
+extern RunPairBits ColumnRunPairsUnion;
 extern StaveCandidate* ColumnCandidates;
 extern int32_t ColumnCandidateCount;
 extern int32_t ColumnCandidateCapacity;
