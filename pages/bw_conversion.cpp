@@ -96,11 +96,11 @@ struct EdgeContrast {
     }
 };
 
-// The threshold of one cell from the contrast of its edges.
-int32_t CellThresholdFromEdges(const GreyImage& image, int32_t x0, int32_t x1, int32_t y0,
-                               int32_t y1, const EdgeContrast& contrast, bool refine,
-                               std::vector<uint8_t>& first, std::vector<uint8_t>& second,
-                               std::vector<int32_t>& profile) {
+// The threshold of one cell from the contrast of its edges alone; -1 when the cell has too few
+// edges to tell.
+int32_t EdgeThreshold(const GreyImage& image, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                      const EdgeContrast& contrast, std::vector<uint8_t>& first,
+                      std::vector<uint8_t>& second) {
     const Pixels p{image.pixels, image.rowBytes};
     const size_t capacity = first.size();
     size_t m = 0;
@@ -133,28 +133,41 @@ int32_t CellThresholdFromEdges(const GreyImage& image, int32_t x0, int32_t x1, i
                 }
             }
 
-    int64_t edges = 0;
-    int32_t threshold = 0;
-    for (int32_t divisor = 6; divisor <= 8; divisor += 2) {
-        if (divisor == 8 && edges >= static_cast<int64_t>(m / 4))
-            break;
-        const uint8_t* needed = divisor == 6 ? contrast.bySixth : contrast.byEighth;
-        int32_t passThreshold = 0;
-        for (size_t i = 0; i < m; ++i) {
-            const int32_t a = first[i];
-            const int32_t b = second[i];
-            if (a <= dark || b <= dark)
-                continue;
-            if (std::abs(a - b) >= needed[std::max(a, b)]) {
-                ++edges;
-                passThreshold = std::max(passThreshold, std::min(a, b));
-            }
-        }
-        threshold = passThreshold;
+    // The edges at a sixth, and at an eighth for a cell with too few of those, in one pass
+    // without branches: the pairs are many and their outcomes unpredictable.
+    int64_t edgesBySixth = 0;
+    int64_t edgesByEighth = 0;
+    int32_t thresholdBySixth = 0;
+    int32_t thresholdByEighth = 0;
+    for (size_t i = 0; i < m; ++i) {
+        const int32_t lighter = std::max(first[i], second[i]);
+        const int32_t darker = std::min(first[i], second[i]);
+        const int32_t difference = (darker > dark ? lighter - darker : -1);
+        const bool bySixth = difference >= contrast.bySixth[lighter];
+        const bool byEighth = difference >= contrast.byEighth[lighter];
+        edgesBySixth += bySixth;
+        edgesByEighth += byEighth;
+        thresholdBySixth = std::max(thresholdBySixth, bySixth ? darker : 0);
+        thresholdByEighth = std::max(thresholdByEighth, byEighth ? darker : 0);
+    }
+    int64_t edges = edgesBySixth;
+    int32_t threshold = thresholdBySixth;
+    if (edgesBySixth < static_cast<int64_t>(m / 4)) {
+        edges += edgesByEighth;
+        threshold = thresholdByEighth;
     }
     if (static_cast<double>(edges) < std::max(static_cast<double>(m) / 60 + 0.5, 4.0))
-        return 0;
+        return -1;
+    return threshold;
+}
 
+// The threshold of one cell: its edge threshold, raised to the lightest faint stroke when
+// refined, and lowered so that at most kMaxDarkFraction of the cell falls below it. 0 for a cell
+// without an edge threshold.
+int32_t CellThreshold(const GreyImage& image, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                      int32_t threshold, bool refine, std::vector<int32_t>& profile) {
+    if (threshold < 0)
+        return 0;
     if (refine && x1 - x0 < kMaxRefinedCell && y1 - y0 < kMaxRefinedCell) {
         int32_t count = 0;
         int32_t lightest = 0;
@@ -245,6 +258,28 @@ bool IsTwoLevelPage(const GreyImage& image) {
     return true;
 }
 
+// A digest of the image's pixels: the edge thresholds a grid keeps are used again only for the
+// very pixels they were measured on.
+uint64_t PixelDigest(const GreyImage& image) {
+    uint64_t digest =
+        0x9E3779B97F4A7C15ull ^ (uint64_t(uint32_t(image.width)) << 32) ^ uint32_t(image.height);
+    for (int32_t y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.pixels + int64_t{y} * image.rowBytes;
+        uint64_t sum = 0;
+        int32_t x = 0;
+        for (; x + 8 <= image.width; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + x, 8);
+            sum = (sum ^ word) * 0x100000001B3ull + (sum >> 29);
+        }
+        for (; x < image.width; ++x)
+            sum = (sum ^ row[x]) * 0x100000001B3ull;
+        digest = (digest ^ sum) * 0xFF51AFD7ED558CCDull;
+        digest ^= digest >> 33;
+    }
+    return digest;
+}
+
 } // namespace
 
 bool SelectPageSprite(SpriteArea* area, const char* name, uint8_t** pixels, int32_t* rowBytes) {
@@ -300,6 +335,12 @@ void ComputeThresholdGrid(const GreyImage& image, ThresholdGrid* grid, bool refi
     grid->nx = std::max(nx, 1);
     grid->ny = std::max(ny, 1);
     std::memset(grid->cells, 0, sizeof grid->cells);
+    // The refined grid of the pixels the first grid was measured on (the usual order of a page's
+    // conversion) takes the edge thresholds from there: they are most of the cost.
+    const uint64_t digest = PixelDigest(image);
+    const bool kept = grid->edgesKept && grid->edgeDigest == digest &&
+                      grid->edgeWidth == image.width && grid->edgeHeight == image.height &&
+                      grid->edgeNx == grid->nx && grid->edgeNy == grid->ny;
 
     const size_t capacity =
         static_cast<size_t>(std::max<int64_t>(int64_t{h / grid->ny} * (w / grid->nx), 1));
@@ -313,10 +354,20 @@ void ComputeThresholdGrid(const GreyImage& image, ThresholdGrid* grid, bool refi
         for (int32_t cy = 0; cy < grid->ny; ++cy) {
             const auto y0 = static_cast<int32_t>(int64_t{h} * cy / grid->ny);
             const auto y1 = static_cast<int32_t>(int64_t{h} * (cy + 1) / grid->ny);
-            grid->cells[cx * kGridCells + cy] = static_cast<uint8_t>(CellThresholdFromEdges(
-                image, x0, x1, y0, y1, contrast, refine, first, second, profile));
+            const int32_t cell = cx * kGridCells + cy;
+            if (!kept)
+                grid->edgeCells[cell] = static_cast<int16_t>(
+                    EdgeThreshold(image, x0, x1, y0, y1, contrast, first, second));
+            grid->cells[cell] = static_cast<uint8_t>(
+                CellThreshold(image, x0, x1, y0, y1, grid->edgeCells[cell], refine, profile));
         }
     }
+    grid->edgesKept = true;
+    grid->edgeDigest = digest;
+    grid->edgeWidth = image.width;
+    grid->edgeHeight = image.height;
+    grid->edgeNx = grid->nx;
+    grid->edgeNy = grid->ny;
     SmoothGrid(grid);
 }
 

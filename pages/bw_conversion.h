@@ -27,6 +27,15 @@ struct ThresholdGrid {
     uint8_t cells[kGridCells * kGridCells];
     int32_t nx;
     int32_t ny;
+    // Each cell's threshold from its edges alone (-1: too few edges), kept with the digest and
+    // sizes of the pixels it was measured on; a later grid of the same pixels measures no edges.
+    int16_t edgeCells[kGridCells * kGridCells];
+    bool edgesKept;
+    uint64_t edgeDigest;
+    int32_t edgeWidth;
+    int32_t edgeHeight;
+    int32_t edgeNx;
+    int32_t edgeNy;
 };
 
 // Result bits of PrepareGreyPage.

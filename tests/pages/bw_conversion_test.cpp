@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/headless/recorded_ui.h"
@@ -202,6 +203,29 @@ TEST(BlackAndWhite, CellWithoutEdgesBorrowsItsNeighboursThreshold) {
     EXPECT_GT(grid->cells[34 * kGridCells + row], 0);
     EXPECT_EQ(grid->cells[35 * kGridCells + row], 0);
     EXPECT_EQ(grid->cells[60 * kGridCells + row], 0);
+}
+
+TEST(BlackAndWhite, AGridMeasuresAgainOncePixelsChange) {
+    // A grid keeps its cells' edge thresholds for the next grid of the same pixels; changed
+    // pixels in the same buffer must be measured afresh, as a fresh grid would.
+    Area mask = synthetic::NewArea(800, 1000, kSpriteMode1Bit);
+    synthetic::DrawStavePage(mask.get(), 100);
+    Area grey = synthetic::RenderGreyScan(mask.get());
+    const GreyImage image = Describe(grey.get(), 100);
+    auto reused = std::make_unique<ThresholdGrid>();
+    ComputeThresholdGrid(image, reused.get(), false);
+    const PageRaster page = RasterOf(grey.get());
+    for (int32_t y = 0; y < 1000; ++y)
+        for (int32_t x = 0; x < 400; ++x)
+            page.Row(y)[x] = static_cast<uint8_t>(page.Row(y)[x] / 2);
+    ComputeThresholdGrid(image, reused.get(), true);
+    auto fresh = std::make_unique<ThresholdGrid>();
+    ComputeThresholdGrid(image, fresh.get(), true);
+    EXPECT_EQ(std::memcmp(reused->cells, fresh->cells, sizeof fresh->cells), 0);
+    // And unchanged pixels give the same grid either way.
+    ComputeThresholdGrid(image, reused.get(), false);
+    ComputeThresholdGrid(image, reused.get(), true);
+    EXPECT_EQ(std::memcmp(reused->cells, fresh->cells, sizeof fresh->cells), 0);
 }
 
 TEST(BlackAndWhite, PageOfOnlyBlackAndWhiteKeepsItsInk) {
