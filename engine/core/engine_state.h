@@ -111,6 +111,13 @@ extern ObjectIndexState ObjectIndex;
 inline constexpr int32_t kGroupingItemStep = 5000;
 inline constexpr int32_t kGroupingQueryCapacity = 3000;
 
+// A group in the nearest-pair heap, with a copy of its distance: sifting then reads the heap
+// alone, not a neighbour record per step.
+struct GroupHeapEntry {
+    int32_t distance;
+    int32_t group;
+};
+
 struct GroupingState {
     intptr_t* items; // the item list before BuildGroups
     int32_t itemCount;
@@ -123,7 +130,7 @@ struct GroupingState {
     GroupKeyFunction key;
     int32_t* query;             // kGroupingQueryCapacity group numbers
     GroupNeighbour* neighbours; // groupCount + 1 records; the last is the heap's sentinel
-    int32_t* heap;              // 1-based; position 0 holds the sentinel group
+    GroupHeapEntry* heap;       // 1-based; position 0 holds the sentinel group
     int32_t heapSize;
     int32_t* mergeScratch; // the joined reverse lists of one merge
     int32_t mergeScratchCapacity;

@@ -20,27 +20,27 @@ bool IsLive(int32_t group) {
 }
 
 int32_t DistanceAt(int32_t position) {
-    return Grouping.neighbours[Grouping.heap[position]].distance;
+    return Grouping.heap[position].distance;
 }
 
-void PlaceInHeap(int32_t position, int32_t group) {
-    Grouping.heap[position] = group;
-    Grouping.neighbours[group].heapPosition = position;
+void PlaceInHeap(int32_t position, GroupHeapEntry entry) {
+    Grouping.heap[position] = entry;
+    Grouping.neighbours[entry.group].heapPosition = position;
 }
 
 void PushGroup(int32_t group) {
     Grouping.heapSize += 1;
-    PlaceInHeap(Grouping.heapSize, group);
+    PlaceInHeap(Grouping.heapSize, {Grouping.neighbours[group].distance, group});
     GroupHeapSiftUp(Grouping.heapSize);
 }
 
 // Takes the top group out of the heap: the last element moves to the top and down.
 int32_t PopNearestPair() {
-    int32_t top = Grouping.heap[1];
-    int32_t last = Grouping.heap[Grouping.heapSize];
+    int32_t top = Grouping.heap[1].group;
+    GroupHeapEntry last = Grouping.heap[Grouping.heapSize];
     Grouping.heapSize -= 1;
     Grouping.neighbours[top].heapPosition = -1;
-    if (Grouping.heapSize >= 1 && last != top) {
+    if (Grouping.heapSize >= 1 && last.group != top) {
         PlaceInHeap(1, last);
         GroupHeapSiftDown(1);
     }
@@ -63,7 +63,7 @@ void InitGroupHeap() {
         Grouping.neighbours[g] = {-1, 0, -1, 0, 0, nullptr};
     // The sentinel at heap position 0 stops every upward move at position 1.
     Grouping.neighbours[n] = {-1, INT32_MIN, 0, 0, 0, nullptr};
-    Grouping.heap[0] = n;
+    Grouping.heap[0] = {INT32_MIN, n};
     Grouping.heapSize = 0;
 }
 
@@ -237,19 +237,19 @@ void AddReverseNeighbour(GroupNeighbour* record, int32_t group) {
 }
 
 void GroupHeapSiftUp(int32_t position) {
-    int32_t group = Grouping.heap[position];
-    int32_t d = Grouping.neighbours[group].distance;
+    GroupHeapEntry entry = Grouping.heap[position];
+    int32_t d = entry.distance;
     // Equal parents are passed: of equal distances the later arrival rises to the top.
     while (position > 1 && DistanceAt(position / 2) >= d) {
         PlaceInHeap(position, Grouping.heap[position / 2]);
         position /= 2;
     }
-    PlaceInHeap(position, group);
+    PlaceInHeap(position, entry);
 }
 
 void GroupHeapSiftDown(int32_t position) {
-    int32_t group = Grouping.heap[position];
-    int32_t d = Grouping.neighbours[group].distance;
+    GroupHeapEntry entry = Grouping.heap[position];
+    int32_t d = entry.distance;
     while (2 * position <= Grouping.heapSize) {
         int32_t child = 2 * position;
         if (child + 1 <= Grouping.heapSize && DistanceAt(child + 1) < DistanceAt(child))
@@ -259,7 +259,7 @@ void GroupHeapSiftDown(int32_t position) {
         PlaceInHeap(position, Grouping.heap[child]);
         position = child;
     }
-    PlaceInHeap(position, group);
+    PlaceInHeap(position, entry);
 }
 
 void SetGroupNeighbourAndPush(int32_t group, int32_t nearest, int32_t distance) {
@@ -287,6 +287,7 @@ void UpdateGroupNeighbour(int32_t group, int32_t nearest, int32_t distance) {
         AddReverseNeighbour(Grouping.neighbours + nearest, group);
     if (n.heapPosition < 0)
         return;
+    Grouping.heap[n.heapPosition].distance = n.distance;
     if (n.distance > old)
         GroupHeapSiftDown(n.heapPosition);
     else
@@ -298,13 +299,13 @@ void RemoveGroupFromHeap(int32_t group) {
     if (position < 0)
         return;
     int32_t removedDistance = Grouping.neighbours[group].distance;
-    int32_t last = Grouping.heap[Grouping.heapSize];
+    GroupHeapEntry last = Grouping.heap[Grouping.heapSize];
     Grouping.heapSize -= 1;
     Grouping.neighbours[group].heapPosition = -1;
-    if (last == group)
+    if (last.group == group)
         return;
     PlaceInHeap(position, last);
-    if (Grouping.neighbours[last].distance > removedDistance)
+    if (last.distance > removedDistance)
         GroupHeapSiftDown(position);
     else
         GroupHeapSiftUp(position);
