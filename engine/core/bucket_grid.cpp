@@ -60,7 +60,7 @@ void BucketGridBuild(BucketGrid** slot, GridKeyFunction key, int32_t cellWidth, 
     grid->capacity = static_cast<int32_t>(capacity);
     BucketGridPair* pairs = grid->Pairs();
     for (int64_t c = 0; c < cells; ++c)
-        pairs[kGridHeaderPairs + c] = {kGridCellHeadKey, -1};
+        pairs[kGridHeaderPairs + c] = {kGridCellHeadKey, -1, {0, 0}};
     *slot = grid;
 }
 
@@ -82,7 +82,7 @@ int32_t BucketGridInsert(BucketGrid** slot, int32_t key) {
     BucketGridPair* pairs = grid->Pairs();
     BucketGridPair& head = pairs[kGridHeaderPairs + CellOf(grid, p)];
     int32_t e = grid->nextFree;
-    pairs[e] = {key, head.next};
+    pairs[e] = {key, head.next, p};
     head.next = e;
     grid->nextFree += 1;
     return e;
@@ -115,19 +115,17 @@ int32_t BucketGridQuery(BucketGrid** slot, int32_t* out, int32_t n, int32_t x0, 
     if (qx1 <= qx0 || qy1 <= qy0)
         return 0;
     const BucketGridPair* pairs = grid->Pairs();
-    GridKeyFunction keyPoint = grid->key;
     int32_t stored = 0;
     for (int32_t cx = qx0 >> grid->xShift; cx <= (qx1 - 1) >> grid->xShift; ++cx) {
         for (int32_t cy = qy0 >> grid->yShift; cy <= (qy1 - 1) >> grid->yShift; ++cy) {
             int32_t head = kGridHeaderPairs + cx + cy * grid->columns;
             for (int32_t e = pairs[head].next; e != -1; e = pairs[e].next) {
-                int32_t key = pairs[e].key;
-                GridPoint p = keyPoint(key);
+                const GridPoint p = pairs[e].point;
                 if (p.x < qx0 || p.x >= qx1 || p.y < qy0 || p.y >= qy1)
                     continue;
                 if (stored == n)
                     return n;
-                out[stored++] = key;
+                out[stored++] = pairs[e].key;
             }
         }
     }

@@ -18,8 +18,9 @@ void BucketGridBuild(BucketGrid** slot, GridKeyFunction key, int32_t cellWidth, 
 int32_t BucketGridInsert(BucketGrid** slot, int32_t key);
 // Unlinks the first entry of the key from the cell of its (unchanged) point; nothing when absent.
 void BucketGridRemove(BucketGrid** slot, int32_t key);
-// Writes up to n keys whose points lie in x0 <= x < x1, y0 <= y < y1 (clamped to the area) and
-// returns their number: cell column by cell column, cell row by cell row, newest first in a
+// Writes up to n keys whose points (as they were when filed: a key's point must not change
+// while it is filed) lie in x0 <= x < x1, y0 <= y < y1 (clamped to the area) and returns their
+// number: cell column by cell column, cell row by cell row, newest first in a
 // cell. A missing grid, a null output or n <= 0 is an engine fault.
 int32_t BucketGridQuery(BucketGrid** slot, int32_t* out, int32_t n, int32_t x0, int32_t y0,
                         int32_t x1, int32_t y1);

@@ -52,10 +52,13 @@ struct EngineBox {
 // The spatial hash's key function: the point of a key (an object number).
 using GridKeyFunction = GridPoint (*)(int32_t key);
 
-// One {key, next} pair of a bucket grid. Cell heads carry kGridCellHeadKey as their key.
+// One entry of a bucket grid: its key, the key's point when it was filed (queries compare
+// that, without calling the key function for every entry they pass), and the next entry of its
+// cell. Cell heads carry kGridCellHeadKey as their key.
 struct BucketGridPair {
     int32_t key;
     int32_t next; // pair number of the next entry of the cell, -1 at the end
+    GridPoint point;
 };
 
 // A spatial hash of integer keys over a width x height area, one block: this header followed
