@@ -299,6 +299,9 @@ void ResetStaveSearch() {
     ArenaFreeArray(ColumnRunOnStave);
     ArenaFreeArray(ColumnRunPairs);
     ArenaFreeArray(ColumnCandidates);
+    ArenaFreeArray(PassCandidates);
+    PassCandidateCount = 0;
+    PassCandidateCapacity = 0;
     ColumnRunCount = 0;
     ColumnCandidateCount = 0;
     ColumnCandidateCapacity = 0;

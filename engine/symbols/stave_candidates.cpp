@@ -394,9 +394,22 @@ void ScanColumnForCandidates(int32_t column, int32_t height, int32_t lo, int32_t
         return;
     std::sort(ColumnCandidates, ColumnCandidates + ColumnCandidateCount, CompareCandidates);
     DedupeCandidates();
-    for (int32_t i = 0; i < ColumnCandidateCount; ++i)
-        *static_cast<StaveCandidate*>(NewGroupingItem(sizeof(StaveCandidate))) =
-            ColumnCandidates[i];
+    if (PassCandidateCount + ColumnCandidateCount > PassCandidateCapacity) {
+        const int32_t capacity =
+            std::max(2 * PassCandidateCapacity, PassCandidateCount + ColumnCandidateCount);
+        if (!ArenaResizeArrayOf(PassCandidates, PassCandidateCapacity, capacity))
+            FailHeap();
+        PassCandidateCapacity = capacity;
+    }
+    std::copy(ColumnCandidates, ColumnCandidates + ColumnCandidateCount,
+              PassCandidates + PassCandidateCount);
+    PassCandidateCount += ColumnCandidateCount;
+}
+
+void FreePassCandidates() {
+    ArenaFreeArray(PassCandidates);
+    PassCandidateCount = 0;
+    PassCandidateCapacity = 0;
 }
 
 GridPoint CandidateKey(const GroupNode* group) {
@@ -437,6 +450,10 @@ void CollectColumnCandidates(int32_t n) {
         !ArenaAllocArray(ColumnRunOnStave, height) || !ArenaAllocArray(ColumnRunPairs, height) ||
         !ArenaAllocArray(ColumnCandidates, kCandidateListStep))
         FailHeap();
+    FreePassCandidates();
+    if (!ArenaAllocArray(PassCandidates, kCandidateListStep))
+        FailHeap();
+    PassCandidateCapacity = kCandidateListStep;
     ColumnRunCount = 0;
     ColumnCandidateCount = 0;
     ColumnCandidateCapacity = kCandidateListStep;
@@ -450,6 +467,8 @@ void CollectColumnCandidates(int32_t n) {
         ScanColumnForCandidates(c, height, lo, hi, n, true);
     for (int32_t c = 0; c < width; ++c)
         ScanColumnForCandidates(c, height, lo, hi, n, false);
+    for (int32_t i = 0; i < PassCandidateCount; ++i)
+        AddGroupingItem(reinterpret_cast<intptr_t>(&PassCandidates[i]));
     ArenaFreeArray(ColumnRuns);
     ArenaFreeArray(ColumnRunValues);
     ArenaFreeArray(ColumnRunOnStave);

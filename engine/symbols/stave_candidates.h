@@ -19,10 +19,12 @@ void GroupStaveCandidates();
 
 // One column: its thin runs (heights lo..hi), then the candidates at every useful spacing. When
 // counting only the spacing histogram is filled; otherwise the column's candidates, cleared of
-// overlaps, become grouping items.
+// overlaps, join the pass's candidates (which CollectColumnCandidates makes grouping items).
 void ScanColumnForCandidates(int32_t column, int32_t height, int32_t lo, int32_t hi, int32_t n,
                              bool counting);
 void FindColumnCandidates(int32_t column, int32_t n, bool counting);
+// Releases the pass's candidates once nothing points into them.
+void FreePassCandidates();
 void FindCandidatesAtSpacing(int32_t column, int32_t spacing, int32_t n, bool counting);
 // The run after `after` whose doubled centre is nearest target (the first of equal ones),
 // looking no further than the first run beyond target + 10; -1 when none follows.

@@ -251,6 +251,7 @@ void BuildStaveFragments() {
         AddStaveFragment(group);
     }
     EndGrouping();
+    FreePassCandidates();
     BeginGrouping();
     for (int32_t i = 0; i < StaveFragmentCount; ++i)
         AddGroupingItem(reinterpret_cast<intptr_t>(&StaveFragments[i]));

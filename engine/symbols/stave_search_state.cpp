@@ -30,6 +30,9 @@ RunPairBits ColumnRunPairsUnion;
 StaveCandidate* ColumnCandidates;
 int32_t ColumnCandidateCount;
 int32_t ColumnCandidateCapacity;
+StaveCandidate* PassCandidates;
+int32_t PassCandidateCount;
+int32_t PassCandidateCapacity;
 StaveSpan StaveSpans[kEngineStaveCapacity];
 int32_t StaveSpanColumn = -1;
 

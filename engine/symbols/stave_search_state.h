@@ -113,6 +113,12 @@ extern RunPairBits* ColumnRunPairs;
 extern RunPairBits ColumnRunPairsUnion;
 extern StaveCandidate* ColumnCandidates;
 extern int32_t ColumnCandidateCount;
+// Every column's candidates of one pass, in order: the grouping items of the pass point into
+// it, so a pass costs one growing array rather than an engine block per candidate. It lives until
+// the pass's fragments are built from its groups.
+extern StaveCandidate* PassCandidates;
+extern int32_t PassCandidateCount;
+extern int32_t PassCandidateCapacity;
 extern int32_t ColumnCandidateCapacity;
 
 // Where each stave of the table spans at one column (x1024, both ends exclusive): from half a
