@@ -37,6 +37,7 @@ void BucketGridBuild(BucketGrid** slot, GridKeyFunction key, int32_t cellWidth, 
                      int32_t width, int32_t height) {
     EngineCheck(*slot == nullptr);
     EngineCheck(width > 0 && height > 0 && cellWidth > 0 && cellHeight > 0);
+    EngineCheck(width <= kLargestGridSide && height <= kLargestGridSide);
     int32_t xShift = GridCellShift(width < cellWidth ? (width + 1) / 2 : cellWidth);
     int32_t yShift = GridCellShift(height < cellHeight ? (height + 1) / 2 : cellHeight);
     int32_t columns = static_cast<int32_t>((int64_t{width} + (int64_t{1} << xShift) - 1) >> xShift);
@@ -60,7 +61,7 @@ void BucketGridBuild(BucketGrid** slot, GridKeyFunction key, int32_t cellWidth, 
     grid->capacity = static_cast<int32_t>(capacity);
     BucketGridPair* pairs = grid->Pairs();
     for (int64_t c = 0; c < cells; ++c)
-        pairs[kGridHeaderPairs + c] = {kGridCellHeadKey, -1, {0, 0}};
+        pairs[kGridHeaderPairs + c] = {kGridCellHeadKey, -1, 0, 0};
     *slot = grid;
 }
 
@@ -82,7 +83,7 @@ int32_t BucketGridInsert(BucketGrid** slot, int32_t key) {
     BucketGridPair* pairs = grid->Pairs();
     BucketGridPair& head = pairs[kGridHeaderPairs + CellOf(grid, p)];
     int32_t e = grid->nextFree;
-    pairs[e] = {key, head.next, p};
+    pairs[e] = {key, head.next, static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y)};
     head.next = e;
     grid->nextFree += 1;
     return e;
@@ -120,8 +121,9 @@ int32_t BucketGridQuery(BucketGrid** slot, int32_t* out, int32_t n, int32_t x0, 
         for (int32_t cy = qy0 >> grid->yShift; cy <= (qy1 - 1) >> grid->yShift; ++cy) {
             int32_t head = kGridHeaderPairs + cx + cy * grid->columns;
             for (int32_t e = pairs[head].next; e != -1; e = pairs[e].next) {
-                const GridPoint p = pairs[e].point;
-                if (p.x < qx0 || p.x >= qx1 || p.y < qy0 || p.y >= qy1)
+                const int32_t x = pairs[e].x;
+                const int32_t y = pairs[e].y;
+                if (x < qx0 || x >= qx1 || y < qy0 || y >= qy1)
                     continue;
                 if (stored == n)
                     return n;

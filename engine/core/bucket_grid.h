@@ -9,8 +9,11 @@
 // The shift of the cell size chosen for a requested size: about 0.7 of it rounded up to a power
 // of two.
 int32_t GridCellShift(int32_t size);
-// Creates a grid in the slot. An occupied slot or a size of 0 or less is an engine fault, and so
-// is a block that cannot be had.
+// Entries keep their points in 16 bits: the engine's pages are at most 32767 pixels either way.
+inline constexpr int32_t kLargestGridSide = 65536;
+
+// Creates a grid in the slot. An occupied slot, a size of 0 or less or above kLargestGridSide is
+// an engine fault, and so is a block that cannot be had.
 void BucketGridBuild(BucketGrid** slot, GridKeyFunction key, int32_t cellWidth, int32_t cellHeight,
                      int32_t width, int32_t height);
 // Files the key in the cell of its point; returns the entry's pair number. A missing grid or a

@@ -58,7 +58,8 @@ using GridKeyFunction = GridPoint (*)(int32_t key);
 struct BucketGridPair {
     int32_t key;
     int32_t next; // pair number of the next entry of the cell, -1 at the end
-    GridPoint point;
+    uint16_t x;   // grids are at most 65536 wide and high
+    uint16_t y;
 };
 
 // A spatial hash of integer keys over a width x height area, one block: this header followed

@@ -144,6 +144,11 @@ TEST_F(BucketGridTest, GeometryFollowsTheRequestedCells) {
     BucketGridFree(&grid);
     EXPECT_THROW(BucketGridBuild(&grid, TestPointOf, 0, 32, 20, 100), EngineFault);
     EXPECT_THROW(BucketGridBuild(&grid, TestPointOf, 32, 32, 20, 0), EngineFault);
+    // Entries keep their points in 16 bits.
+    EXPECT_THROW(BucketGridBuild(&grid, TestPointOf, 32, 32, kLargestGridSide + 1, 100),
+                 EngineFault);
+    BucketGridBuild(&grid, TestPointOf, 32, 32, kLargestGridSide, 100);
+    BucketGridFree(&grid);
 }
 
 TEST_F(BucketGridTest, QueriesFindPointsInTheHalfOpenRectangleNewestFirst) {
