@@ -99,23 +99,30 @@ struct EdgeContrast {
 // The threshold of one cell from the contrast of its edges alone; -1 when the cell has too few
 // edges to tell.
 int32_t EdgeThreshold(const GreyImage& image, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
-                      const EdgeContrast& contrast, std::vector<uint8_t>& first,
+                      const EdgeContrast& contrast, size_t capacity, std::vector<uint8_t>& first,
                       std::vector<uint8_t>& second) {
     const Pixels p{image.pixels, image.rowBytes};
-    const size_t capacity = first.size();
-    size_t m = 0;
-    int32_t dark = 255;
-    auto record = [&](int32_t a, int32_t b) {
-        if (m >= capacity)
-            return;
-        first[m] = static_cast<uint8_t>(a);
-        second[m] = static_cast<uint8_t>(b);
-        dark = std::min(dark, std::min(a, b));
-        ++m;
-    };
-    // Pairs of a centre and the mean 3 pixels away across it, on a 4-pixel lattice.
+    // Pairs of a centre and the mean 3 pixels away across it, on a 4-pixel lattice. Only the
+    // first `capacity` pairs count; they are all written without a check each, and cut after.
     const int32_t yEnd = std::min(y1, image.height - 4);
     const int32_t xEnd = std::min(x1, image.width - 4);
+    // The lattice positions from `from` in steps of 4 below `end`, leaving out those below 3.
+    auto steps = [](int32_t from, int32_t end) {
+        while (from < 3)
+            from += 4;
+        return from < end ? (end - from + 3) / 4 : 0;
+    };
+    size_t points = 0;
+    for (int32_t xOffset = 0; xOffset <= 2; xOffset += 2)
+        for (int32_t yOffset = 0; yOffset <= 2; yOffset += 2)
+            points += size_t(steps(y0 + yOffset, yEnd)) * size_t(steps(x0 + xOffset, xEnd));
+    if (first.size() < 4 * points) {
+        first.resize(4 * points);
+        second.resize(4 * points);
+    }
+    uint8_t* a = first.data();
+    uint8_t* b = second.data();
+    size_t written = 0;
     for (int32_t xOffset = 0; xOffset <= 2; xOffset += 2)
         for (int32_t yOffset = 0; yOffset <= 2; yOffset += 2)
             for (int32_t y = y0 + yOffset; y < yEnd; y += 4) {
@@ -124,14 +131,23 @@ int32_t EdgeThreshold(const GreyImage& image, int32_t x0, int32_t x1, int32_t y0
                 for (int32_t x = x0 + xOffset; x < xEnd; x += 4) {
                     if (x < 3)
                         continue;
-                    const int32_t hC = (p(x, y) + p(x + 1, y)) / 2;
-                    const int32_t vC = (p(x, y) + p(x, y + 1)) / 2;
-                    record(vC, (p(x - 3, y) + p(x - 3, y + 1)) / 2);
-                    record(vC, (p(x + 3, y) + p(x + 3, y + 1)) / 2);
-                    record(hC, (p(x, y - 3) + p(x + 1, y - 3)) / 2);
-                    record(hC, (p(x, y + 3) + p(x + 1, y + 3)) / 2);
+                    const auto hC = static_cast<uint8_t>((p(x, y) + p(x + 1, y)) / 2);
+                    const auto vC = static_cast<uint8_t>((p(x, y) + p(x, y + 1)) / 2);
+                    a[written] = vC;
+                    b[written] = static_cast<uint8_t>((p(x - 3, y) + p(x - 3, y + 1)) / 2);
+                    a[written + 1] = vC;
+                    b[written + 1] = static_cast<uint8_t>((p(x + 3, y) + p(x + 3, y + 1)) / 2);
+                    a[written + 2] = hC;
+                    b[written + 2] = static_cast<uint8_t>((p(x, y - 3) + p(x + 1, y - 3)) / 2);
+                    a[written + 3] = hC;
+                    b[written + 3] = static_cast<uint8_t>((p(x, y + 3) + p(x + 1, y + 3)) / 2);
+                    written += 4;
                 }
             }
+    const size_t m = std::min(written, capacity);
+    int32_t dark = 255;
+    for (size_t i = 0; i < m; ++i)
+        dark = std::min(dark, int32_t(std::min(a[i], b[i])));
 
     // The edges at a sixth, and at an eighth for a cell with too few of those, in one pass
     // without branches: the pairs are many and their outcomes unpredictable.
@@ -357,7 +373,7 @@ void ComputeThresholdGrid(const GreyImage& image, ThresholdGrid* grid, bool refi
             const int32_t cell = cx * kGridCells + cy;
             if (!kept)
                 grid->edgeCells[cell] = static_cast<int16_t>(
-                    EdgeThreshold(image, x0, x1, y0, y1, contrast, first, second));
+                    EdgeThreshold(image, x0, x1, y0, y1, contrast, capacity, first, second));
             grid->cells[cell] = static_cast<uint8_t>(
                 CellThreshold(image, x0, x1, y0, y1, grid->edgeCells[cell], refine, profile));
         }
