@@ -71,6 +71,7 @@ void BuildStaveLineKernel(StaveLineKernel* kernel, double sigma) {
     kernel->count = 0;
     kernel->total = 0;
     kernel->radius = 0;
+    std::memset(kernel->dense, 0, sizeof kernel->dense);
     const int32_t r = static_cast<int32_t>(3 * sigma);
     for (int32_t p = -r; p <= r; ++p)
         for (int32_t q = -r; q <= r; ++q) {
@@ -83,20 +84,31 @@ void BuildStaveLineKernel(StaveLineKernel* kernel, double sigma) {
             kernel->total += w;
             kernel->radius = std::max({kernel->radius, std::abs(p), std::abs(q)});
         }
+    const int32_t radius = kernel->radius;
+    if (2 * radius + 1 > kStaveLineKernelSide)
+        return;
+    for (int32_t k = 0; k < kernel->count; ++k) {
+        const StaveLineKernelEntry& entry = kernel->entries[k];
+        kernel->dense[(entry.row + radius) * kStaveLineKernelSide + entry.column + radius] =
+            entry.weight;
+    }
 }
 
 void SmoothStaveLineScoreAt(ByteMap* map, const StaveLineKernel& kernel, int32_t row,
                             int32_t column) {
     const int32_t radius = kernel.radius;
+    const int32_t side = 2 * radius + 1;
     int64_t e = 0;
-    if (row >= radius && row + radius < map->rowCount && column >= radius &&
-        column + radius < map->rowWidth) {
-        // Inside the map: no entry needs its bounds tested.
-        for (int32_t k = 0; k < kernel.count; ++k) {
-            const StaveLineKernelEntry& entry = kernel.entries[k];
-            e +=
-                int64_t{map->rowTable[row + entry.row][column + entry.column] & kLineMapScoreMask} *
-                entry.weight;
+    if (side <= kStaveLineKernelSide && row >= radius && row + radius < map->rowCount &&
+        column >= radius && column + radius < map->rowWidth) {
+        // Inside the map: the dense square, a contiguous row of bytes at a time.
+        for (int32_t p = 0; p < side; ++p) {
+            const uint8_t* bytes = map->rowTable[row - radius + p] + (column - radius);
+            const int32_t* weights = kernel.dense + p * kStaveLineKernelSide;
+            int32_t sum = 0;
+            for (int32_t q = 0; q < side; ++q)
+                sum += (bytes[q] & kLineMapScoreMask) * weights[q];
+            e += sum;
         }
     } else {
         for (int32_t k = 0; k < kernel.count; ++k) {
@@ -163,8 +175,10 @@ void PrepareLineByteMap(ByteMap* map) {
     map->rowWidth = PageBits.width;
     BuildPageByteMap(map);
     const int64_t bytes = int64_t{map->rowCount} * map->rowWidth;
+    // The copy holds 0 (white) or 1 (black): recoded without a branch.
     for (int64_t i = 0; i < bytes; ++i)
-        map->bytes[i] = map->bytes[i] == 0 ? kLineMapWhite : kLineMapBlack;
+        map->bytes[i] =
+            static_cast<uint8_t>(kLineMapWhite + (kLineMapBlack - kLineMapWhite) * map->bytes[i]);
 }
 
 void ScoreStaveLinePixelsOfLine(ByteMap* map, int32_t stave, int32_t line) {

@@ -23,6 +23,8 @@ inline constexpr uint8_t kLineMapScoreMask = 63;
 inline constexpr int32_t kLineScoreMax = 32;
 
 inline constexpr int32_t kStaveLineKernelCapacity = 10000;
+// The widest kernel as a dense square (a line under 16 pixels gives a radius of at most 19).
+inline constexpr int32_t kStaveLineKernelSide = 64;
 
 struct StaveLineKernelEntry {
     int32_t row;
@@ -36,6 +38,9 @@ struct StaveLineKernel {
     int32_t count;
     int64_t total;
     int32_t radius; // the largest row or column offset of an entry
+    // The same weights as rows of a square from (-radius, -radius), 0 where no entry is, for the
+    // pixels whose whole neighbourhood lies inside the map; unused when the radius is too large.
+    int32_t dense[kStaveLineKernelSide * kStaveLineKernelSide];
 };
 
 // The whole removal as the page pipeline runs it: the ByteMap of the page, the scoring of every
