@@ -24,21 +24,24 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint8_t kMoveOfDirection[8] = {4, 12, 8, 9, 1, 3, 2, 6};
 
 bool InkAt(int code, int direction) {
-    return (code >> ((direction + 4) & 7)) & 1;
+    return (code >> ((direction + 12) & 7)) & 1;
 }
 
-// Moore tracing over the white pixels: the last step left an ink pixel behind it (two
-// directions back after a straight step, three after a diagonal one); turning clockwise from
-// there, the first white neighbour that follows an ink neighbour is the next step. A diagonal
-// step between two ink pixels would slip through an 8-connected blob, so it is not taken.
+// Moore tracing over the white pixels, the ink kept on the walk's right (clockwise round the
+// blob, up its left side first), as the blob scan starts it: from the white pixel left of a
+// blob's first ink pixel after a step up, or after a step right when the pixel below that start
+// is ink. The last step left an ink pixel on its right (two directions on after a straight step,
+// three after a diagonal one); turning anticlockwise from there, the first white neighbour that
+// follows an ink neighbour is the next step. A diagonal step between two ink pixels would slip
+// through an 8-connected blob, so it is not taken.
 uint8_t MoveCode(int state, int code) {
-    const int backtrack = state - ((state & 1) != 0 ? 3 : 2);
+    const int backtrack = state + ((state & 1) != 0 ? 3 : 2);
     for (int turn = 1; turn <= 8; ++turn) {
-        const int direction = (backtrack + turn) & 7;
-        if (InkAt(code, direction) || !InkAt(code, direction - 1))
+        const int direction = (backtrack - turn) & 7;
+        if (InkAt(code, direction) || !InkAt(code, direction + 1))
             continue;
         const bool diagonal = (direction & 1) != 0;
-        if (diagonal && InkAt(code, direction + 1))
+        if (diagonal && InkAt(code, direction - 1))
             continue;
         return kMoveOfDirection[direction];
     }

@@ -59,14 +59,16 @@ TEST(ContourTable, WalksRoundEveryBlobOutside) {
         {{"#..#", "#..#", "####"}},                      // a cup: the walk goes into it
         {{"#.", ".#", "#."}},                            // diagonal joins
         {{".#.", "#.#", ".#."}},                         // a diamond of diagonal pixels
+        {{".#", "##"}},                                  // ink below the start
+        {{"#.#", "#.#", "#.#"}},                         // two bars a pixel apart: one blob each
     };
     for (const Picture& picture : pictures) {
         std::string name;
         for (const std::string& row : picture.rows)
             name += row + "/";
         SCOPED_TRACE(name);
-        // The first ink pixel in reading order; the walk starts left of it with the ink on its
-        // right, as after a step down.
+        // The first ink pixel in reading order; the walk starts left of it as the blob scan
+        // starts it: after a step up, or after a step right when the pixel below is ink.
         int x0 = 0, y0 = 0;
         while (!picture.Ink(x0, y0)) {
             if (++x0 == int(picture.rows[y0].size())) {
@@ -75,7 +77,7 @@ TEST(ContourTable, WalksRoundEveryBlobOutside) {
             }
         }
         const auto blob = Blob(picture, x0, y0);
-        int cx = x0 - 1, cy = y0, state = 6;
+        int cx = x0 - 1, cy = y0, state = picture.Ink(x0 - 1, y0 + 1) ? 4 : 2;
         int minX = cx, maxX = cx, minY = cy, maxY = cy;
         bool closed = false;
         for (int step = 0; step < 200 && !closed; ++step) {
