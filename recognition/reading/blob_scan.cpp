@@ -28,6 +28,17 @@ struct PageBits {
     // Bit 0 (x+1, y), then clockwise: (x+1, y+1), (x, y+1), (x-1, y+1), (x-1, y), (x-1, y-1),
     // (x, y-1), (x+1, y-1).
     int32_t NeighbourCode(int32_t x, int32_t y) const {
+        if (x >= 1 && y >= 1 && x + 1 < width && y + 1 < height) {
+            // Inside the page: the three rows read directly.
+            const uint8_t* mid = bits + size_t(y) * size_t(rowBytes);
+            auto at = [](const uint8_t* row, int32_t col) {
+                return (row[col >> 3] >> (col & 7)) & 1;
+            };
+            const uint8_t* up = mid - rowBytes;
+            const uint8_t* down = mid + rowBytes;
+            return at(mid, x + 1) | at(down, x + 1) << 1 | at(down, x) << 2 | at(down, x - 1) << 3 |
+                   at(mid, x - 1) << 4 | at(up, x - 1) << 5 | at(up, x) << 6 | at(up, x + 1) << 7;
+        }
         return Ink(x + 1, y) | Ink(x + 1, y + 1) << 1 | Ink(x, y + 1) << 2 |
                Ink(x - 1, y + 1) << 3 | Ink(x - 1, y) << 4 | Ink(x - 1, y - 1) << 5 |
                Ink(x, y - 1) << 6 | Ink(x + 1, y - 1) << 7;
@@ -116,9 +127,17 @@ int32_t ScanBitmapBlobs(int32_t rowWords, const uint8_t* bits, int32_t height) {
     if (scan.contourTable == nullptr || scan.blobs == nullptr)
         return 0;
     for (int32_t y = scan.top; y <= scan.bottom; y += rowStep) {
+        const uint8_t* row =
+            y >= 0 && y < height ? bits + size_t(y) * size_t(page.rowBytes) : nullptr;
         for (int32_t x = scan.left; x < scan.right; x += columnStep) {
-            if (page.Ink(x, y) == 0)
+            if (row == nullptr)
+                break;
+            if (page.Ink(x, y) == 0) {
+                // Every column is sampled: a byte without ink further on is passed at once.
+                if (columnStep == 1 && x >= 0 && x < page.width && (row[x >> 3] >> (x & 7)) == 0)
+                    x |= 7;
                 continue;
+            }
             const int32_t inside = RecordedBlobAt(scan, x, y);
             if (inside >= 0) {
                 x = scan.blobs[inside].x1;
@@ -128,8 +147,14 @@ int32_t ScanBitmapBlobs(int32_t rowWords, const uint8_t* bits, int32_t height) {
             // a staff line, a blob met beyond the rectangle's edge) it would walk around nothing
             // and record a piece of the run. The rest of the run is skipped.
             if (page.Ink(x - 1, y) != 0) {
-                while (x + 1 < scan.right && page.Ink(x + 1, y) != 0)
-                    ++x;
+                while (x + 1 < scan.right && page.Ink(x + 1, y) != 0) {
+                    // Whole bytes of ink (a staff line) at a time.
+                    if (((x + 1) & 7) == 0 && x + 8 < scan.right && x + 8 < page.width &&
+                        row[(x + 1) >> 3] == 0xFF)
+                        x += 8;
+                    else
+                        ++x;
+                }
                 continue;
             }
             Contour c;
