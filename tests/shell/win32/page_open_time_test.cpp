@@ -6,8 +6,8 @@
 // Wine waits two seconds for a window manager to take each new top-level window with a frame
 // that the program shows (the progress window of each page's loading and of its preparation,
 // and the page's tool windows on the first open), so the same open takes about 14 s in a bare
-// virtual X server; the program's own work is about half a second of it. This test therefore
-// runs in its own ctest entry under with_window_manager.sh, and is skipped in the others.
+// virtual X server; the program's own work is about half a second of it. scripts/wine-test.sh
+// runs a window manager on every test's display; elsewhere the test is skipped.
 
 #include "tests/win32/wine_gtest.h"
 
@@ -66,7 +66,7 @@ double Starvation() {
 
 TEST(PageOpenTime, AnEngravedTwoPageTiffOpensWithinFiveSeconds) {
     if (GetEnvironmentVariableA("SG_WINDOW_MANAGER", nullptr, 0) == 0)
-        GTEST_SKIP() << "runs with a window manager (ctest's shell_open_time)";
+        GTEST_SKIP() << "runs with a window manager (scripts/wine-test.sh starts one)";
 #ifndef SG_ENGRAVED_TWO_PAGES
     GTEST_SKIP() << "no engraved pages (the build makes them with lilypond and gs)";
 #else
