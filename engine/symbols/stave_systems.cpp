@@ -13,17 +13,13 @@
 #include "engine/core/vertical_segments.h"
 #include "engine/symbols/engine_staves.h"
 #include "engine/symbols/glyph_classes.h"
+#include "engine/symbols/glyph_matching.h"
 #include "engine/symbols/stave_candidates.h"
 
 namespace {
 
-// A brace's image, every fourth row, must be 2 to 250 pixels in each direction and its box
-// under 100000 pixels; its feature distance to a brace prototype below 3701.
-constexpr int32_t kBraceRowStep = 4;
-constexpr int32_t kBraceSmallestSide = 2;
-constexpr int32_t kBraceLargestSide = 250;
+// A brace's box must be under 100000 pixels.
 constexpr int64_t kBraceLargestArea = 100000;
-constexpr int32_t kBraceDistanceLimit = 3701;
 
 // A length of so many page stave spaces, in whole pixels, at least 1.
 int32_t Spaces(double spaces) {
@@ -173,40 +169,18 @@ bool IsBraceBetween(int32_t upper, int32_t lower) {
         return false;
 
     bool anyBraceClass = false;
-    for (int32_t k = 0; k < GlyphClassRecordCount; ++k)
-        anyBraceClass = anyBraceClass || GlyphClassRecords[k].ClassNumber() == kBraceClass;
+    for (int32_t k = 0; k < GetClassCount(); ++k)
+        anyBraceClass = anyBraceClass || IsRejectClass(GetClassCode(k)) != 0;
     if (!anyBraceClass)
         return false;
 
-    // Compare the object, every fourth row, with the brace prototypes.
-    const int32_t rows = static_cast<int32_t>((height + kBraceRowStep - 1) / kBraceRowStep);
-    if (objectWidth < kBraceSmallestSide || objectWidth > kBraceLargestSide ||
-        rows < kBraceSmallestSide || rows > kBraceLargestSide)
-        return false;
     ByteMap map{top, left, static_cast<int32_t>(height), objectWidth, nullptr, nullptr};
     BuildPageByteMap(&map);
-    ArenaScratch<uint8_t> image(int64_t{rows} * objectWidth);
-    for (int32_t r = 0; r < rows; ++r)
-        std::copy_n(map.rowTable[r * kBraceRowStep], objectWidth, &image[int64_t{r} * objectWidth]);
+    ArenaScratch<uint8_t> image(height * objectWidth);
+    for (int32_t r = 0; r < height; ++r)
+        std::copy_n(map.rowTable[r], objectWidth, &image[int64_t{r} * objectWidth]);
     FreeByteMap(&map);
-    uint8_t features[kGlyphFeatureBytes];
-    ComputeGlyphFeatures(features, image.get(), objectWidth, rows, PageStaveSpace);
-    for (int32_t k = 0; k < GlyphClassRecordCount; ++k) {
-        const GlyphClassRecord& record = GlyphClassRecords[k];
-        if (record.ClassNumber() != kBraceClass)
-            continue;
-        const int64_t w = int64_t{objectWidth} * 102400, h = int64_t{rows} * 102400;
-        if (w < int64_t{record.SmallestWidth()} * PageStaveSpace ||
-            w > int64_t{record.LargestWidth()} * PageStaveSpace ||
-            h < int64_t{record.SmallestHeight()} * PageStaveSpace ||
-            h > int64_t{record.LargestHeight()} * PageStaveSpace)
-            continue;
-        const int32_t distance = FeatureDistance(features, record.Prototype(), 90) +
-                                 8 * FeatureDistance(features + 90, record.ShapePrototype(), 4);
-        if (distance < kBraceDistanceLimit)
-            return true;
-    }
-    return false;
+    return MatchesRejectClass(objectWidth, image.get(), static_cast<int32_t>(height)) != 0;
 }
 
 void FindSystemBraces() {
