@@ -214,7 +214,9 @@ bool DecodeJpeg(const uint8_t* bytes, int32_t length, bool sizeOnly, JpegImage* 
         std::free(line);
         return false;
     }
-    while (cinfo.output_scanline < cinfo.output_height) {
+    // Rows after the data ended would decode as grey and the page is refused anyway: stop there,
+    // so a short file claiming a huge page costs no more than its data.
+    while (cinfo.output_scanline < cinfo.output_height && !errors.truncated) {
         const auto y = static_cast<int32_t>(cinfo.output_scanline);
         SetStepProgress(static_cast<int32_t>(int64_t{y} * 100 / h));
         if (orientation <= 1) {

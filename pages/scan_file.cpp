@@ -98,8 +98,11 @@ ErrorBlock* ReadCompressedScan(FILE* file, int64_t fileLength, SpriteArea** resu
         static_cast<int32_t>(lengthBytes[0] | lengthBytes[1] << 8 | lengthBytes[2] << 16 |
                              static_cast<uint32_t>(lengthBytes[3]) << 24);
     const int64_t codedLength = fileLength - kScanFileHeaderBytes;
+    // The stored length is checked against what the codes can make (a code of two bytes makes
+    // at most 255) before the area is allocated: a damaged length must not reserve gigabytes
+    // that the codes never fill.
     if (length <= kSpritePixelOffset || int64_t{length} + 1024 > INT32_MAX || codedLength <= 0 ||
-        codedLength > INT32_MAX)
+        codedLength > INT32_MAX || length > codedLength / 2 * kLongestCode)
         return SpriteError(kMsgBadBitmapFile);
     void* block = nullptr;
     if (!AllocOrReport(&block, static_cast<size_t>(codedLength), kMsgNoMemoryToDecompress, false))

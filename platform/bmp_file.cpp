@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/binary_file.h"
 #include "platform/sprite_messages.h"
 #include "platform/uni_file.h"
 
@@ -52,14 +53,18 @@ struct BmpHeaders {
 };
 
 // Reads and checks the headers; 0 or the message that refuses the file. acceptTrueColour admits
-// 24 and 32 bits.
+// 24 and 32 bits. Every size is checked against what the file holds, so that nothing is sized by
+// a header whose rows are not there.
 int32_t ReadBmpHeaders(FILE* file, BmpHeaders* h, bool acceptTrueColour) {
+    const int64_t fileLength = File_GetLength(file);
     uint8_t bytes[kFileHeaderBytes + kInfoHeaderBytes] = {};
     if (std::fread(bytes, 1, kFileHeaderBytes + 4, file) != kFileHeaderBytes + 4 ||
         bytes[0] != 'B' || bytes[1] != 'M')
         return kMsgBadBitmapFile;
     h->dataOffset = Get32(bytes + 10);
     h->infoSize = Get32(bytes + 14);
+    if (h->infoSize > fileLength - kFileHeaderBytes)
+        return kMsgBadBitmapFile;
     if (h->infoSize == kCoreHeaderBytes) {
         if (std::fread(bytes + 18, 1, kCoreHeaderBytes - 4, file) != kCoreHeaderBytes - 4)
             return kMsgBadBitmapFile;
@@ -96,6 +101,10 @@ int32_t ReadBmpHeaders(FILE* file, BmpHeaders* h, bool acceptTrueColour) {
         return kMsgBadBitmapFile;
     if (!ImageSizeAcceptable(h->width, h->height, SpriteRowBytes(h->width, mode)))
         return kMsgBadBitmapFile;
+    // The file's rows are as long as the sprite's (both padded to four bytes).
+    if (h->dataOffset < 0 ||
+        int64_t{h->dataOffset} + SpriteRowBytes(h->width, mode) * h->height > fileLength)
+        return kMsgBitmapReadProblem;
     return 0;
 }
 
@@ -199,7 +208,7 @@ ErrorBlock* LoadBmpToSprite(SpriteArea* area, const char16_t* path, bool acceptT
         return SpriteError(kMsgSpriteAreaTooSmall);
     uint8_t* pixels = SpritePixels(area);
     std::memset(pixels, 0, static_cast<size_t>(pixelBytes));
-    if (h.dataOffset < 0 || std::fseek(file.get(), h.dataOffset, SEEK_SET) != 0)
+    if (std::fseek(file.get(), h.dataOffset, SEEK_SET) != 0)
         return SpriteError(kMsgBitmapReadProblem);
     for (int32_t r = 0; r < h.height; ++r) {
         uint8_t* row = pixels + (h.topDown ? r : h.height - 1 - r) * rowBytes;

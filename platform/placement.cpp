@@ -1,6 +1,7 @@
 #include "platform/placement.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -10,21 +11,31 @@ constexpr int32_t kSnapInset = 2;
 // Room kept for the other scroll bar.
 constexpr int32_t kScrollBarAllowance = 16;
 
+// A coordinate worked out in 64 bits, kept to the 32-bit range: the sizes and offsets come from
+// stored settings and may hold any value.
+int32_t ToCoordinate(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 // The anchor point of a window of the given size; margin applies to the right and bottom.
 bool AnchorPoint(const PlaceRect& area, uint8_t anchor, int32_t dx, int32_t dy, int32_t width,
                  int32_t height, int32_t margin, PlacePoint& out) {
+    const int64_t left = int64_t{area.left} + dx;
+    const int64_t top = int64_t{area.top} + dy;
+    const int64_t right = int64_t{area.right} - margin - width + dx;
+    const int64_t bottom = int64_t{area.bottom} - margin - height + dy;
     switch (anchor) {
     case kAnchorTopLeft:
-        out = {area.left + dx, area.top + dy};
+        out = {ToCoordinate(left), ToCoordinate(top)};
         return true;
     case kAnchorTopRight:
-        out = {area.right - margin - width + dx, area.top + dy};
+        out = {ToCoordinate(right), ToCoordinate(top)};
         return true;
     case kAnchorBottomLeft:
-        out = {area.left + dx, area.bottom - margin - height + dy};
+        out = {ToCoordinate(left), ToCoordinate(bottom)};
         return true;
     case kAnchorBottomRight:
-        out = {area.right - margin - width + dx, area.bottom - margin - height + dy};
+        out = {ToCoordinate(right), ToCoordinate(bottom)};
         return true;
     default:
         return false;
@@ -64,9 +75,10 @@ bool ToolWindowPlacePosition(const PlaceRect& workArea, const PlaceRect& anchorA
     PlacePoint point;
     if (!AnchorPoint(anchorArea, anchor, xOffset, yOffset, width, height, margin, point))
         return false;
-    PlaceRect bounds = {workArea.left, workArea.top, workArea.right - 6, workArea.bottom - 6};
-    out.x = std::min(std::max(point.x, bounds.left), bounds.right - width);
-    out.y = std::min(std::max(point.y, bounds.top), bounds.bottom - height);
+    const int64_t rightmost = int64_t{workArea.right} - 6 - width;
+    const int64_t lowest = int64_t{workArea.bottom} - 6 - height;
+    out.x = ToCoordinate(std::min(std::max<int64_t>(point.x, workArea.left), rightmost));
+    out.y = ToCoordinate(std::min(std::max<int64_t>(point.y, workArea.top), lowest));
     return true;
 }
 

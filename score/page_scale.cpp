@@ -5,6 +5,9 @@
 
 namespace {
 
+// The widest line spacing a page of 16-bit positions can hold.
+constexpr double kMaxLineSpacing = 32767.0;
+
 int32_t RowHeight(const StaffLayoutRow& row) {
     return row.bottom - row.top;
 }
@@ -39,8 +42,10 @@ double EstimateRowStaveSpacing(const StaffLayoutRow* rows, int32_t count, int32_
     for (int32_t i = 0; i < count; ++i)
         if (rows[i].lineCount == 5 && RowHeight(rows[i]) >= MinStaveHeightByLines[5])
             return RowHeight(rows[i]) / 4.0;
+    // A stored spacing is taken only within what a 16-bit page can show, so that a damaged
+    // file's value cannot carry the average out of range.
     for (int32_t i = 0; i < count; ++i)
-        if (rows[i].lineSpacing >= 1.0)
+        if (rows[i].lineSpacing >= 1.0 && rows[i].lineSpacing <= kMaxLineSpacing)
             return rows[i].lineSpacing;
     for (int32_t i = 0; i < count; ++i)
         if (rows[i].lineCount == 2)

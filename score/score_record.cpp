@@ -1,5 +1,7 @@
 #include "score/score_record.h"
 
+#include <algorithm>
+
 ScoreRecord CurrentPageRecord;
 ScoreRecord RecognitionPageRecord;
 ScoreRecord HandwritingPageRecord;
@@ -17,11 +19,21 @@ bool AddObjectAnchor(ScoreRecord& record, int32_t x0, int32_t y0, int32_t x1, in
     return true;
 }
 
+namespace {
+
+// A stored offset can be any 32-bit value; the sum keeps to the 16-bit field instead of
+// overflowing.
+int16_t Shifted(int16_t value, int32_t by) {
+    return static_cast<int16_t>(std::clamp<int64_t>(int64_t{value} + by, INT16_MIN, INT16_MAX));
+}
+
+} // namespace
+
 void ShiftStaffLayoutRow(StaffLayoutRow& row, int32_t dx, int32_t dy) {
-    row.left = static_cast<int16_t>(row.left + dx);
-    row.right = static_cast<int16_t>(row.right + dx);
-    row.middleX = static_cast<int16_t>(row.middleX + dx);
-    row.top = static_cast<int16_t>(row.top + dy);
-    row.bottom = static_cast<int16_t>(row.bottom + dy);
-    row.middleY = static_cast<int16_t>(row.middleY + dy);
+    row.left = Shifted(row.left, dx);
+    row.right = Shifted(row.right, dx);
+    row.middleX = Shifted(row.middleX, dx);
+    row.top = Shifted(row.top, dy);
+    row.bottom = Shifted(row.bottom, dy);
+    row.middleY = Shifted(row.middleY, dy);
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pages/step_progress.h"
+#include "platform/headless/recorded_ui.h"
 #include "tests/pages/jpeg_test_files.h"
 #include "tests/platform/image_test_support.h"
 
@@ -135,6 +137,41 @@ TEST(JpegPage, DamagedFilesFailQuietly) {
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(JpegPage, ShortFileClaimingAHugePageStopsWhereItsDataEnds) {
+    // A few hundred bytes: the headers of a 32767 x 32767 page and a scan with no data. Every
+    // row decoded after the data ended costs time (and the turned page a copy per row).
+    ScratchFolder folder;
+    for (int32_t orientation : {1, 6}) {
+        SCOPED_TRACE(testing::Message() << "orientation " << orientation);
+        ASSERT_TRUE(
+            jpegtest::WriteJpeg(folder.HostPath("full.jpg"), jpegtest::BlockPicture(16, 16),
+                                jpegtest::ExifBlock(static_cast<uint16_t>(orientation), false)));
+        std::vector<uint8_t> bytes = folder.Read("full.jpg");
+        for (size_t i = 0; i + 8 < bytes.size(); ++i)
+            if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+                bytes[i + 5] = bytes[i + 7] = 0x7F;
+                bytes[i + 6] = bytes[i + 8] = 0xFF;
+                break;
+            }
+        for (size_t i = 0; i + 3 < bytes.size(); ++i)
+            if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
+                bytes.resize(i + 2 + (size_t{bytes[i + 2]} << 8 | bytes[i + 3]));
+                break;
+            }
+        ASSERT_LT(bytes.size(), 1024u);
+        folder.Write("short.jpg", bytes);
+        ResetRecordedUi();
+        ShowPreparationStep(0);
+        Decoded d;
+        Load(folder, "short.jpg", &d);
+        HidePreparationProgress();
+        EXPECT_FALSE(d.ok);
+        // The bar stays at the start (the hide is recorded as -1).
+        for (int32_t percent : TheRecordedUi().progress)
+            EXPECT_LE(percent, 0);
+    }
 }
 
 TEST(JpegPage, DamagedExifBlocksGiveNoOrientation) {

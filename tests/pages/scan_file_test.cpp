@@ -164,6 +164,8 @@ TEST(ScanFile, DamagedScanFilesAreRefused) {
         {"stored length smaller than the codes", withLength(100)},
         {"negative stored length", withLength(-8)},
         {"huge stored length", withLength(0x7FFFFFF0)},
+        // Within the area limit, but more than the codes can make: refused before 2 GB is taken.
+        {"2 GB stored length", withLength(0x7FFFF000)},
         {"sprite larger than the stored length", lie},
         {"only the tag", Bytes(good.begin(), good.begin() + 11)},
     };

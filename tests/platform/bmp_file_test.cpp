@@ -171,6 +171,9 @@ TEST(BmpFile, DamagedAndUnsupportedFilesAreRefused) {
         {"24 bits", 28, 24, 0, kMsgImage24BitRefused},
         {"run-length compressed", 30, 1, 0, kMsgCompressedBmpRefused},
         {"pixel data beyond the file", 10, 0x7FFFFFF0, 0, kMsgBitmapReadProblem},
+        {"info header larger than the file", 14, 0x7FFFFFF8, 0, kMsgBadBitmapFile},
+        // Sized by the header alone this would ask for a 1 GB area and clear it.
+        {"32767 rows the file does not hold", 22, 32767, 0, kMsgBitmapReadProblem},
         {"not a bitmap", 0, 0x00004D58, 0, kMsgBadBitmapFile},
     };
     for (const Case& c : cases) {
@@ -182,6 +185,8 @@ TEST(BmpFile, DamagedAndUnsupportedFilesAreRefused) {
             PutLe32(damaged, c.at, c.value);
         folder.Write("bad.bmp", damaged);
         const std::u16string path = folder.Path("bad.bmp");
+        ImageFileInfo info{};
+        EXPECT_TRUE(Reports(ReadBmpFileInfo(path.c_str(), &info), c.message));
         SpriteAreaPtr area(AllocSpriteArea(1 << 16));
         const SpriteArea before = *area;
         EXPECT_TRUE(Reports(LoadBmpToSprite(area.get(), path.c_str(), false), c.message));

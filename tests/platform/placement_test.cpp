@@ -70,6 +70,36 @@ TEST(Placement, ToolWindowPlaceByAnchor) {
     EXPECT_EQ(p.y, 398);
 }
 
+TEST(Placement, StoredSizesAndOffsetsAtTheEndsOfTheRangeStayInRange) {
+    // Tool window sizes and offsets come back from the settings and may hold any 32-bit value.
+    const PlaceRect area = {100, 100, 900, 700};
+    constexpr int32_t kMin = INT32_MIN;
+    constexpr int32_t kMax = INT32_MAX;
+    struct Case {
+        uint8_t anchor;
+        int32_t dx, dy, width, height;
+        PlacePoint placed; // kept inside the work area, its right and bottom limits winning
+        PlacePoint sized;  // unclamped, kept to the 32-bit range
+    };
+    const Case cases[] = {
+        {kAnchorBottomRight, kMin, kMin, kMax, kMax, {1274 - kMax, 988 - kMax}, {kMin, kMin}},
+        {kAnchorTopLeft, kMax, kMax, 200, 300, {1280 - 6 - 200, 994 - 6 - 300}, {kMax, kMax}},
+        {kAnchorBottomLeft, kMax, kMin, kMin, kMin, {kMax, 694}, {kMax, 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.anchor) << " " << c.dx << " " << c.width);
+        PlacePoint p;
+        ASSERT_TRUE(ToolWindowPlacePosition(kWorkArea, area, c.anchor, c.dx, c.dy, c.width,
+                                            c.height, 6, p));
+        EXPECT_EQ(p.x, c.placed.x);
+        EXPECT_EQ(p.y, c.placed.y);
+        ASSERT_TRUE(ToolWindowSizedPosition(area, c.anchor, c.dx, c.dy, c.width, c.height, p));
+        EXPECT_EQ(p.x, c.sized.x);
+        EXPECT_EQ(p.y, c.sized.y);
+    }
+}
+
 TEST(Placement, ToolWindowDragSnapsAndReanchors) {
     const PlaceRect area = {0, 0, 1000, 800};
     const PlacePoint origin = {0, 0};

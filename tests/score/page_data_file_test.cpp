@@ -3,6 +3,7 @@
 #include "document/score_pages.h"
 #include "score_fixture.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -162,6 +163,42 @@ TEST_F(PageDataFile, AnchorsOfAnOlderLayoutAreDropped) {
     EXPECT_EQ(CurrentPageRecord.staveCount, 2);
     EXPECT_EQ(CurrentPageRecord.anchorCount, 0);
     EXPECT_TRUE(ScoreRelayoutNeeded);
+}
+
+TEST_F(PageDataFile, StoredNumbersFarOutOfRangeLoadWithoutOverflow) {
+    // One one-line stave at (100, 400): its stored line spacing is what the page scale falls
+    // back on, and its offsets move it.
+    struct Case {
+        const char* what;
+        double spacing;
+        int32_t xOffset, yOffset;
+        int16_t left, top;     // as shifted, kept to 16 bits
+        int32_t averageHeight; // 0.1 mm at 300 dpi: four spacings, else a twelfth of an inch
+    };
+    const Case cases[] = {
+        {"plain", 10.0, 4, -6, 104, 394, 33},
+        {"line spacing 1e300", 1e300, 0, 0, 100, 400, 84},
+        {"infinite line spacing", HUGE_VAL, 0, 0, 100, 400, 84},
+        {"offsets at the ends of the range", 10.0, INT32_MIN, INT32_MAX, INT16_MIN, INT16_MAX, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScoreModel();
+        MakeOnePageScore();
+        Bytes file;
+        Put32(file, kPageDataVersion << 8 | 1);
+        for (int32_t v : {100, 1900, 400, 400, 0, 0, 1, 1, 1000, 400, 400, 0})
+            Put32(file, v);
+        PutDouble(file, c.spacing);
+        for (int32_t v : {0, -1, -1, 0, kStamp, 2100, 2970, c.xOffset, c.yOffset})
+            Put32(file, v);
+        WriteFileBytes(PageDataFilePath(kFolder, true), file);
+        LoadPageFile(false, false);
+        ASSERT_EQ(CurrentPageRecord.staveCount, 1);
+        EXPECT_EQ(CurrentPageRecord.rows[0].left, c.left);
+        EXPECT_EQ(CurrentPageRecord.rows[0].top, c.top);
+        EXPECT_EQ(AverageStaveHeight, c.averageHeight);
+    }
 }
 
 TEST_F(PageDataFile, MissingOrDamagedFilesLoadAsAPageWithoutStaves) {
