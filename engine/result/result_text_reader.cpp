@@ -1,6 +1,8 @@
 // The reader of the page result's keyword text.
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,7 +101,8 @@ void FreeLyricLines(ResultStave* stave) {
 
 class ResultTextReader {
 public:
-    ResultTextReader(FILE* input, ResultTextHeader* header) : input_(input), header_(header) {}
+    ResultTextReader(FILE* input, ResultTextHeader* header)
+        : input_(input), header_(header), end_(EndOffset(input)) {}
 
     ErrorToken ReadDocument(PageResultRecord* result) {
         *header_ = {};
@@ -308,11 +311,27 @@ private:
         }
     }
 
+    // A list cannot hold more elements than the text has bytes left (each takes at least its
+    // keyword): a damaged count is refused before its records are allocated.
     ErrorToken ReadListCount(int32_t* count) {
         RETURN_IF_ERROR(Expect("{", kTokenSyntax));
         RETURN_IF_ERROR(Expect("nof", kTokenSyntax));
         RETURN_IF_ERROR(ReadInteger(count));
-        return *count >= 1 ? nullptr : kTokenSyntax;
+        return *count >= 1 && *count <= BytesLeft() ? nullptr : kTokenSyntax;
+    }
+
+    // Where the input ends, or -1 when it cannot be told (a pipe).
+    static int64_t EndOffset(FILE* input) {
+        const long here = std::ftell(input);
+        if (here < 0 || std::fseek(input, 0, SEEK_END) != 0)
+            return -1;
+        const long end = std::ftell(input);
+        std::fseek(input, here, SEEK_SET);
+        return end;
+    }
+    int64_t BytesLeft() const {
+        const long here = std::ftell(input_);
+        return end_ < 0 || here < 0 ? INT64_MAX : end_ - here;
     }
 
     // Reads the elements of a list whose count is read and whose records exist: each element
@@ -559,6 +578,7 @@ private:
 
     FILE* input_;
     ResultTextHeader* header_;
+    int64_t end_;
 };
 
 } // namespace

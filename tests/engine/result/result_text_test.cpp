@@ -187,6 +187,9 @@ TEST_F(ResultTextTest, ErrorsEndTheReadWithTheirTokens) {
          InStave("bars { nof 1 bar { clefs { nof 1 clef { centre 10,-2 } } } }"), "Xmsstavept"},
         {"stave point above the stave",
          InStave("bars { nof 1 bar { clefs { nof 1 clef { centre -10,2 } } } }"), nullptr},
+        // Taken at its word, the count would have 700 MB of pages allocated and cleared.
+        {"more elements than the text holds", "pageresult { pages { nof 2000000 page { } } }",
+         "Xmssyntax"},
         {"eleven notes",
          InStave("bars { nof 1 bar { chords { nof 1 chord { notes { nof 11 } } } } }"),
          "Xmssyntax"},
