@@ -12,6 +12,7 @@ packages=(
     libtiff-dev libjpeg62-turbo-dev zlib1g-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev googletest
     clang-format
+    clang libclang-rt-14-dev
     fonts-liberation
     lilypond ghostscript python3 python3-mido
     # A window manager for the Wine test that opens pages on a desktop as users have one.

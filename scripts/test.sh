@@ -44,6 +44,7 @@ phase "duplicate definitions" scripts/check-duplicate-symbols.sh build/native bu
 phase layers scripts/check-layers.sh build/native build/wine
 phase "native tests" ctest --test-dir build/native -j "$jobs"
 phase "sanitizer tests" sanitizer_tests
+phase "fuzz pass" scripts/fuzz.sh
 wine_status=0
 wait "$wine" || wine_status=$?
 trap - EXIT
