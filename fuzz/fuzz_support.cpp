@@ -60,6 +60,10 @@ std::u16string FuzzScratchPath(const std::u16string& name) {
     return Utf16FromUtf8(Scratch().string()) + u"/" + name;
 }
 
+void MakeFuzzFolder(const std::u16string& name) {
+    fs::create_directories(Scratch() / Utf8FromUtf16(name));
+}
+
 std::u16string WriteFuzzInput(const std::u16string& name, const uint8_t* data, size_t size) {
     const std::u16string path = FuzzScratchPath(name);
     WriteWhole(path.c_str(), data, size);

@@ -13,6 +13,8 @@
 
 // A path in the scratch folder.
 std::u16string FuzzScratchPath(const std::u16string& name);
+// Makes the folder name (and its parents) in the scratch folder.
+void MakeFuzzFolder(const std::u16string& name);
 // Writes the bytes as the scratch file name and gives its path.
 std::u16string WriteFuzzInput(const std::u16string& name, const uint8_t* data, size_t size);
 // Points the application-data root into the scratch folder and makes the working folder, once.

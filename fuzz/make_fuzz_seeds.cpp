@@ -3,8 +3,9 @@
 // and scan files, page data, the page index, score files of every version it writes and the
 // backup form, the classifier's data files and the settings. Formats the program only reads are
 // put together here from their documented layout (stave position files, page packages, DDE
-// strings, JPEG through libjpeg's compressor); the text tables come from the resource folder
-// the build made and the result text from the tests' golden page.
+// strings, the engine's learned files, JPEG through libjpeg's compressor); the text tables and
+// the General MIDI table come from the resource folder the build made and the result text from
+// the tests' golden page.
 //
 // Usage: make_fuzz_seeds OUTPUT RESOURCES RESULT_TEXT
 
@@ -347,6 +348,25 @@ void ResourceSeeds(const fs::path& resources, const fs::path& resultText) {
     for (const char* name : {"otable", "TextChrs", "instrtext", "compotext", "tempotext"})
         Save("text_tables", name, ReadBytes(resources / name));
     Save("result_text", "sample_page.txt", ReadBytes(resultText));
+    Save("general_midi", "GeneralMIDI.txt", ReadBytes(resources / "GeneralMIDI.txt"));
+}
+
+// ---- the engine's learned files (read only by the program): a count, then the records
+
+void LearnedSeeds() {
+    Bytes classes;
+    PutLe32(classes, 2);
+    for (int32_t record = 0; record < 2; ++record)
+        for (int32_t word = 0; word < 62; ++word)
+            PutLe32(classes, word == 10   ? 402 + record
+                             : word >= 58 ? 50 + 50 * (word % 2)
+                                          : (word * 7 + record) % 64);
+    Save("learned_glyphs", "fssOLD", classes);
+    Bytes prototypes;
+    PutLe32(prototypes, 1);
+    for (int32_t word = 0; word < 51; ++word)
+        PutLe32(prototypes, word == 0 ? 4 : word % 5);
+    Save("learned_glyphs", "nhOLD", prototypes);
 }
 
 bool NotationProgramPresent() {
@@ -414,6 +434,7 @@ int main(int argc, char** argv) {
     ScoreSeeds();
     ClassifierSeeds();
     ResourceSeeds(argv[2], argv[3]);
+    LearnedSeeds();
     SettingsSeeds();
     DdeSeeds();
     return 0;
