@@ -58,7 +58,6 @@ void FindTextLines(int32_t, int32_t) {}
 // Stand in for the association stages: no object is linked.
 void AssociateObjects() {}
 void AssociateTextWords() {}
-void AssociateSymbols() {}
 
 // Stand in for the curve records: no arc is fitted.
 void ClearCurveRecords() {}

@@ -40,7 +40,6 @@ void FindTextLines(int32_t texts, int32_t lyrics);
 
 void AssociateObjects();
 void AssociateTextWords();
-void AssociateSymbols();
 
 // ---------------------------------------------------------------------------------------------
 // Curves

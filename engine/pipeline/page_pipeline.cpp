@@ -8,6 +8,7 @@
 #include "engine/core/page_bitmap.h"
 #include "engine/pipeline/hairpin_candidates.h"
 #include "engine/pipeline/later_stages.h"
+#include "engine/symbols/key_signatures.h"
 #include "engine/pipeline/recognition_progress.h"
 #include "engine/result/object_lists.h"
 #include "engine/result/result_builder.h"
@@ -154,7 +155,7 @@ constexpr PipelineStep kPagePipeline[] = {
     Report(97),
     Stage(AssociateTextWords),
     Poll(),
-    Stage(AssociateSymbols),
+    Stage(GroupKeySignatures),
     Poll(),
     Stage(PruneDeletingObjects),
     Poll(),
