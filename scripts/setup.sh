@@ -17,6 +17,8 @@ packages=(
     lilypond ghostscript python3 python3-mido
     # A window manager for the Wine test that opens pages on a desktop as users have one.
     openbox
+    # The MusicXML export is checked against the schema and read back by MuseScore.
+    libxml2-utils musescore3
 )
 
 missing=()
