@@ -37,7 +37,6 @@ constexpr CommandRange kPendingCommands[] = {
     {CMD_PASTE, CMD_PASTE},
     {CMD_UNDO, CMD_REDO},
     // Export, printing, playback and the zoom of the views.
-    {CMD_EXPORT_MUSICXML, CMD_EXPORT_MUSICXML},
     {CMD_PRINT, CMD_PRINT},
     {CMD_PLAY_PAUSE, CMD_PLAY_PAUSE},
     {CMD_STOP, CMD_STOP},

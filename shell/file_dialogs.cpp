@@ -1,6 +1,7 @@
 // The Open dialog, the Save and Save As dialogs of the three documents with their hooks, and
 // dropped files. Every chosen or dropped file goes to the open queue.
 
+#include "output/musicxml/musicxml_export.h"
 #include "pages/page_names.h"
 #include "platform/format_text.h"
 #include "platform/settings_groups.h"
@@ -26,7 +27,21 @@ constexpr DWORD kOpenBufferUnits = 13060;
 constexpr DWORD kSaveBufferUnits = 260;
 // The score's Save As offers its three score versions before the exports.
 constexpr int32_t kExtraScoreVersions = 2;
-constexpr int32_t kMidiFilter = kExtraScoreVersions + 2;
+constexpr int32_t kMidiSaveType = kExtraScoreVersions + 2;
+constexpr int32_t kMusicXmlSaveType = kExtraScoreVersions + 3;
+// The save types the score's Save As offers, in the order of its filter list: the score's
+// versions, then the exports that exist.
+struct ScoreSaveChoice {
+    int32_t type;
+    int32_t descriptionId;
+    const char16_t* pattern;
+};
+constexpr ScoreSaveChoice kScoreSaveChoices[] = {
+    {1, IDS_FILTER_SCORE, u"*.opt"},
+    {2, IDS_FILTER_SCORE_V4, u"*.opt"},
+    {3, IDS_FILTER_SCORE_V3, u"*.opt"},
+    {kMusicXmlSaveType, IDS_FILTER_MUSICXML, u"*.xml"},
+};
 // Down-conversion versions of the score's three save types.
 constexpr int32_t kScoreVersions[3] = {0, 4, 3};
 
@@ -96,8 +111,21 @@ UINT_PTR CALLBACK HandwritingSaveHook(HWND hook, UINT message, WPARAM, LPARAM lP
     return 0;
 }
 
-const WCHAR* ScoreExtension(int32_t filter) {
-    switch (filter - kExtraScoreVersions) {
+// The save type of a filter of the score's Save As (1 for one out of range), and back.
+int32_t ScoreSaveTypeOfFilter(int32_t filter) {
+    const int32_t count = static_cast<int32_t>(std::size(kScoreSaveChoices));
+    return filter >= 1 && filter <= count ? kScoreSaveChoices[filter - 1].type : 1;
+}
+
+int32_t FilterOfScoreSaveType(int32_t type) {
+    for (size_t i = 0; i < std::size(kScoreSaveChoices); ++i)
+        if (kScoreSaveChoices[i].type == type)
+            return static_cast<int32_t>(i) + 1;
+    return 1;
+}
+
+const WCHAR* ScoreExtension(int32_t type) {
+    switch (type - kExtraScoreVersions) {
     case 2:
         return L".mid";
     case 3:
@@ -120,14 +148,15 @@ UINT_PTR CALLBACK ScoreSaveHook(HWND hook, UINT message, WPARAM wParam, LPARAM l
         const auto* request = reinterpret_cast<const OPENFILENAMEW*>(lParam);
         CheckDlgButton(hook, IDC_OPTIMISE_MIDI, GlobalSettings.optimiseMidiForPlayback);
         CheckDlgButton(hook, IDC_TRACK_PER_VOICE, GlobalSettings.oneVoicePerMidiTrack);
-        EnableMidiOptions(hook, static_cast<int32_t>(request->nFilterIndex) == kMidiFilter);
+        EnableMidiOptions(hook, ScoreSaveTypeOfFilter(
+                                    static_cast<int32_t>(request->nFilterIndex)) == kMidiSaveType);
         break;
     }
     case WM_NOTIFY:
         if (IsTypeChange(lParam)) {
-            const int32_t filter = ChosenFilter(lParam);
-            RenameForFilter(hook, ScoreExtension(filter));
-            EnableMidiOptions(hook, filter == kMidiFilter);
+            const int32_t type = ScoreSaveTypeOfFilter(ChosenFilter(lParam));
+            RenameForFilter(hook, ScoreExtension(type));
+            EnableMidiOptions(hook, type == kMidiSaveType);
         }
         break;
     case WM_COMMAND:
@@ -212,6 +241,14 @@ void SaveHandwritingAs(HWND frame) {
         SaveProjectAs(Utf16(file));
 }
 
+// The export keeps the score's own file: a later Save still writes the score file.
+void ExportMusicXmlTo(const WCHAR* file) {
+    ShowWaitCursor();
+    if (ExportMusicXml(Utf16(file)))
+        KeepName(Kept.musicXml, file);
+    ShowArrowCursor();
+}
+
 void SaveScoreAs(HWND frame) {
     if (ScorePageCount <= 0)
         return;
@@ -224,25 +261,29 @@ void SaveScoreAs(HWND frame) {
         kept = Kept.niff;
     WCHAR file[kSaveBufferUnits];
     InitialName(file, kept);
-    // The score's own versions. The exports (MIDI, MusicXML, NIFF) follow them once the score
-    // output exists; no writer makes a PDF or a WAV of the score, so neither is offered.
+    // The score's own versions, then the exports that exist; no writer makes a PDF or a WAV
+    // of the score, so neither is offered.
     std::u16string filter;
-    AddFilter(filter, IDS_FILTER_SCORE, u"*.opt");
-    AddFilter(filter, IDS_FILTER_SCORE_V4, u"*.opt");
-    AddFilter(filter, IDS_FILTER_SCORE_V3, u"*.opt");
-    int32_t chosen = ScoreSaveType;
-    if (!RunSaveDialog(frame, filter, ScoreSaveType, L"opt", file, ScoreSaveHook, true, &chosen))
+    for (const ScoreSaveChoice& choice : kScoreSaveChoices)
+        AddFilter(filter, choice.descriptionId, choice.pattern);
+    int32_t chosen = FilterOfScoreSaveType(ScoreSaveType);
+    if (!RunSaveDialog(frame, filter, chosen, L"opt", file, ScoreSaveHook, true, &chosen))
         return;
-    ScoreSaveType = chosen;
+    const int32_t type = ScoreSaveTypeOfFilter(chosen);
+    ScoreSaveType = type;
+    if (type == kMusicXmlSaveType) {
+        ExportMusicXmlTo(file);
+        return;
+    }
     // The version is kept for Save only once a file was written in it: after a failed or
     // declined write, Save must not down-convert the score's own file.
-    if (chosen >= 1 && chosen <= 3 &&
-        WriteScoreFile(Utf16(file), false, 0, false, false, kScoreVersions[chosen - 1], false)) {
-        Kept.scoreVersion = kScoreVersions[chosen - 1];
+    if (type >= 1 && type <= 3 &&
+        WriteScoreFile(Utf16(file), false, 0, false, false, kScoreVersions[type - 1], false)) {
+        Kept.scoreVersion = kScoreVersions[type - 1];
     }
 }
 
-void ExportMusicXml(HWND frame, bool forScore) {
+void ExportMusicXmlDialog(HWND frame, bool forScore) {
     HWND active = ActiveMdiChild();
     const bool handwriting = active != nullptr && active == HandwritingChild;
     if ((!forScore && !handwriting && active != ScoreChild) || ScorePageCount <= 0)
@@ -253,7 +294,7 @@ void ExportMusicXml(HWND frame, bool forScore) {
     InitialName(file, Kept.musicXml);
     int32_t chosen = 1;
     if (RunSaveDialog(frame, filter, 1, L"xml", file, ScoreSaveHook, true, &chosen))
-        KeepName(Kept.musicXml, file);
+        ExportMusicXmlTo(file);
 }
 
 } // namespace
@@ -263,7 +304,7 @@ void SaveDocument(HWND frame, int32_t command, bool forScore) {
     const bool scanned = !forScore && active != nullptr && active == ScanChild;
     const bool handwriting = !forScore && active != nullptr && active == HandwritingChild;
     if (command == CMD_EXPORT_MUSICXML) {
-        ExportMusicXml(frame, forScore);
+        ExportMusicXmlDialog(frame, forScore);
         return;
     }
     if (command == CMD_SAVE) {

@@ -325,16 +325,17 @@ ReadBack ReadDocument(const std::string& document) {
             position = measureEnd = CBeatCounter();
         } else if (line.find("<divisions>") != std::string::npos) {
             divisions = std::stoi(Value(line));
-        } else if (line.find("<note>") != std::string::npos) {
+        } else if (line.find("<note>") != std::string::npos ||
+                   line.find("<note ") != std::string::npos) {
             inNote = true;
             chord = grace = rest = tieStop = tieStart = false;
             duration = 0;
             pitch.clear();
         } else if (inNote && line.find("<chord/>") != std::string::npos) {
             chord = true;
-        } else if (inNote && line.find("<grace/>") != std::string::npos) {
+        } else if (inNote && line.find("<grace") != std::string::npos) {
             grace = true;
-        } else if (inNote && line.find("<rest/>") != std::string::npos) {
+        } else if (inNote && line.find("<rest") != std::string::npos) {
             rest = true;
         } else if (inNote && (line.find("<step>") != std::string::npos ||
                               line.find("<alter>") != std::string::npos ||
@@ -395,6 +396,8 @@ std::string Run(const std::string& command) {
     return status == 0 ? out : out + "(exit " + std::to_string(status) + ")";
 }
 
+void CompareWithMidi(const std::string& piece, const ReadBack& back);
+
 void CheckFixture(const std::string& piece) {
     LoadFixtureIntoScore(
         ReadFixtureListing(std::string(SG_ROOT_DIR) + "/tests/data/output/" + piece + ".tokens"));
@@ -408,9 +411,30 @@ void CheckFixture(const std::string& piece) {
     std::string result = Run(std::string("xmllint --noout --nonet --schema ") + SG_MUSICXML_SCHEMA +
                              " " + file.string());
     EXPECT_NE(result.find("validates"), std::string::npos) << result;
+    // MuseScore takes the file and writes back what it read.
+    std::filesystem::path again = file;
+    again.replace_extension(".back.musicxml");
+    std::string imported =
+        Run("QT_QPA_PLATFORM=offscreen mscore3 -o " + again.string() + " " + file.string());
+    EXPECT_EQ(imported.find("is not a valid MusicXML file"), std::string::npos) << imported;
+    std::string readBack;
+    {
+        std::ifstream in(again, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        readBack = text.str();
+    }
+    EXPECT_FALSE(readBack.empty()) << imported;
     std::filesystem::remove(file);
+    std::filesystem::remove(again);
 
-    ReadBack back = ReadDocument(document);
+    for (const std::string* text : {&document, &readBack}) {
+        SCOPED_TRACE(text == &document ? "as written" : "as MuseScore read it");
+        CompareWithMidi(piece, ReadDocument(*text));
+    }
+}
+
+void CompareWithMidi(const std::string& piece, const ReadBack& back) {
     // Every part has the score's measures.
     ASSERT_EQ(static_cast<int32_t>(back.measures.size()), StaffCount - 1);
     for (const auto& [part, count] : back.measures)
@@ -424,7 +448,10 @@ void CheckFixture(const std::string& piece) {
         midi[track].push_back({Fraction(onset), Fraction(length)});
     for (int32_t staff = 1; staff < StaffCount; ++staff) {
         SCOPED_TRACE(piece + " part " + std::to_string(staff));
-        std::vector<Note> written = back.notes[staff], expected;
+        auto found = back.notes.find(staff);
+        std::vector<Note> written, expected;
+        if (found != back.notes.end())
+            written = found->second;
         // LilyPond plays a grace note as a short note of its own before the beat; grace notes
         // take no time in the file.
         for (const Note& note : midi[staff]) {

@@ -1,6 +1,7 @@
 // Score files through the running program: a score opened over DDE is saved under a new name
 // with Save As, written by the program as it was read, and the version chosen in a Save As
-// stays with the score it was chosen for.
+// stays with the score it was chosen for. The MusicXML export, by its command or as a type of
+// Save As, writes the score as MusicXML and leaves the score's own file its Save.
 
 #include "tests/win32/wine_gtest.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr WPARAM kSaveCommand = 42002;
 constexpr WPARAM kSaveAsCommand = 40011;
+constexpr WPARAM kMusicXmlCommand = 40019;
 constexpr LPARAM kForScore = 256;
 constexpr int kFileTypeCombo = 1136;
 constexpr int kFileNameCombo = 1148;
@@ -135,6 +137,61 @@ TEST_F(ScoreFilesTest, AnOlderVersionChosenForOneScoreIsNotUsedForTheNext) {
     EXPECT_EQ(program_.Close(), 0);
     EXPECT_EQ(FileVersion(FileBytes(second)), currentVersion);
     EXPECT_EQ(FileBytes(second), secondWritten);
+}
+
+bool IsMusicXml(const std::string& bytes) {
+    return bytes.rfind("<?xml version=\"1.0\"", 0) == 0 &&
+           bytes.find("<score-partwise version=\"2.0\">") != std::string::npos &&
+           bytes.find("<part id=\"P1\">") != std::string::npos &&
+           bytes.find("<note>") != std::string::npos && bytes.size() > 19 &&
+           bytes.substr(bytes.size() - 19) == "</score-partwise>\r\n";
+}
+
+TEST_F(ScoreFilesTest, TheMusicXmlCommandExportsAndSaveStillWritesTheScoreFile) {
+    const std::u16string original = folder_ + u"Sonata.opt";
+    const std::u16string exported = folder_ + u"Sonata.xml";
+    WriteSampleScore(original, false);
+    const std::string written = FileBytes(original);
+
+    HWND frame = StartWith(original);
+    ASSERT_NE(frame, nullptr);
+    PostMessageW(frame, WM_COMMAND, kMusicXmlCommand, kForScore);
+    const ProgramBox dialog = program_.WaitForBox();
+    ASSERT_NE(dialog.window, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(dialog.window, kFileTypeCombo, CB_GETCOUNT, 0, 0), 1);
+    SaveAs(dialog.window, exported);
+    const std::string xml = FileBytes(exported);
+    EXPECT_TRUE(IsMusicXml(xml)) << xml.substr(0, 200);
+    // Save writes the score's own file, not the export.
+    ASSERT_TRUE(DeleteFileW(W(original.c_str())));
+    PostMessageW(frame, WM_COMMAND, kSaveCommand, kForScore);
+    EXPECT_EQ(program_.Close(), 0);
+    EXPECT_EQ(FileBytes(original), written);
+    EXPECT_EQ(FileBytes(exported), xml);
+}
+
+TEST_F(ScoreFilesTest, SaveAsOffersMusicXmlAfterTheScoreVersions) {
+    const std::u16string original = folder_ + u"Sonata.opt";
+    const std::u16string exported = folder_ + u"Sonata export.xml";
+    WriteSampleScore(original, false);
+
+    HWND frame = StartWith(original);
+    ASSERT_NE(frame, nullptr);
+    PostMessageW(frame, WM_COMMAND, kSaveAsCommand, kForScore);
+    const ProgramBox dialog = program_.WaitForBox();
+    ASSERT_NE(dialog.window, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(dialog.window, kFileTypeCombo, CB_GETCOUNT, 0, 0), 4);
+    SaveAsOfType(dialog.window, exported, 3);
+    const std::string xml = FileBytes(exported);
+    EXPECT_TRUE(IsMusicXml(xml)) << xml.substr(0, 200);
+    // The next Save As starts from the type chosen last.
+    PostMessageW(frame, WM_COMMAND, kSaveAsCommand, kForScore);
+    const ProgramBox next = program_.WaitForBox();
+    ASSERT_NE(next.window, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(next.window, kFileTypeCombo, CB_GETCURSEL, 0, 0), 3);
+    PostMessageW(next.window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    WaitUntilClosed(next.window);
+    EXPECT_EQ(program_.Close(), 0);
 }
 
 } // namespace
