@@ -1,5 +1,6 @@
 #include "output/musicxml/part_writer.h"
 
+#include "output/musicxml/harmony.h"
 #include "output/walker/export_error.h"
 #include "output/walker/look_ahead.h"
 #include "score/score_state.h"
@@ -621,7 +622,12 @@ void CSGReaderMusicXml::WriteDirectionsBefore(const uint8_t* record) {
     // Texts that follow the note.
     const uint8_t* at = record + StreamLength(record, StreamEnd);
     while (at < StreamEnd && !EndsTextRun(at)) {
-        if (TokenClass(at[0]) == kTokenText) {
+        if (TokenClass(at[0]) == kTokenText && (at[0] >> 3) == 14) {
+            if (HasChordSymbol(at))
+                WriteHarmonyXml(w_, at);
+        } else if (TokenClass(at[0]) == kTokenText && (at[0] >> 3) == 23) {
+            WriteMetronome(at);
+        } else if (TokenClass(at[0]) == kTokenText) {
             int32_t kind = at[0] >> 3;
             std::unique_ptr<CNiffDescriptionText> text = MakeTextDescription(kind);
             if (text != nullptr && (kind == 0 || kind == 4 || kind == 8 || kind == 22 ||
@@ -689,6 +695,35 @@ void CSGReaderMusicXml::WriteDirectionsBefore(const uint8_t* record) {
         }
         at += StreamLength(at, StreamEnd);
     }
+}
+
+void CSGReaderMusicXml::WriteMetronome(const uint8_t* record) {
+    CNiffDescriptionTextMetronome mark;
+    mark.Parse(record, 0, true);
+    if (mark.beatsPerMinute <= 0)
+        return;
+    // Beat units 0 whole ... 5 32nd, dotted 7 ... 12.
+    static const char* const kUnits[6] = {"whole", "half", "quarter", "eighth", "16th", "32nd"};
+    int32_t unit = mark.beatUnit % 7;
+    bool known = unit <= 5 && mark.beatUnit <= 12;
+    if (!known)
+        return; // a metronome mark needs its beat unit
+    char line[96];
+    std::snprintf(line, sizeof line, "<metronome relative-y=\"%d\" relative-x=\"%d\">\r\n",
+                  static_cast<int>(mark.y * settings_.tenthsPerUnit) - 20,
+                  static_cast<int>(mark.x * settings_.tenthsPerUnit));
+    w_.OpenElement("direction placement=\"above\"");
+    w_.OpenElement("direction-type");
+    w_.WriteIndent();
+    w_.WriteRaw(line);
+    ++w_.depth;
+    w_.WriteAsciiElement("beat-unit", kUnits[unit]);
+    if (mark.beatUnit >= 7)
+        w_.WriteEmptyElement("beat-unit-dot");
+    w_.WriteIntElement("per-minute", mark.beatsPerMinute);
+    w_.CloseElement("metronome");
+    w_.CloseElement("direction-type");
+    w_.CloseElement("direction");
 }
 
 void CSGReaderMusicXml::WriteLyrics(const uint8_t* record) {

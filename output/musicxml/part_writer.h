@@ -83,6 +83,7 @@ private:
     int32_t DiatonicIndex(int32_t p) const;
     void WriteDirectionsBefore(const uint8_t* record);
     void WriteLyrics(const uint8_t* record);
+    void WriteMetronome(const uint8_t* record);
     void WriteTimeModification(const Tuplet& t);
     // Tuplet and slur marks of a first notehead or rest of voice; written into notations.
     void WriteSpanNotations(CXMLOptionalSection& notations, int32_t voice, bool grace,

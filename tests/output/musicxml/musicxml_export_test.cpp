@@ -239,6 +239,58 @@ TEST_F(MusicXmlExportTest, TimeSymbolsRepeatsAndEndings) {
               std::string::npos);
 }
 
+// A chord symbol after a note is written as its harmony before the note.
+TEST_F(MusicXmlExportTest, ChordSymbolsBecomeHarmonies) {
+    struct Case {
+        int32_t root, type, bass;
+        std::string body; // inside <harmony>, without indentation
+    } cases[] = {
+        {0, 0, 0, "<root>|<root-step>C</root-step>|</root>|<kind>major</kind>|"},
+        {15, 21, 15,
+         "<root>|<root-step>B</root-step>|<root-alter>-1</root-alter>|</root>|"
+         "<kind>major-seventh</kind>|<degree>|<degree-value>11</degree-value>|"
+         "<degree-alter>1</degree-alter>|<degree-type>add</degree-type>|</degree>|"},
+        {13, 18, 10,
+         "<root>|<root-step>A</root-step>|</root>|<kind>minor-seventh</kind>|<bass>|"
+         "<bass-step>G</bass-step>|</bass>|"},
+        {8, 19, 8,
+         "<root>|<root-step>F</root-step>|<root-alter>1</root-alter>|</root>|"
+         "<kind>half-diminished</kind>|"},
+        {0, 4, 0,
+         "<root>|<root-step>C</root-step>|</root>|<kind>major</kind>|<degree>|"
+         "<degree-value>3</degree-value>|<degree-alter>0</degree-alter>|"
+         "<degree-type>subtract</degree-type>|</degree>|"},
+        // An augmented seventh with a flat ninth keeps its raised fifth.
+        {0, 39, 0,
+         "<root>|<root-step>C</root-step>|</root>|<kind>augmented</kind>|<degree>|"
+         "<degree-value>7</degree-value>|<degree-alter>0</degree-alter>|"
+         "<degree-type>add</degree-type>|</degree>|<degree>|<degree-value>9</degree-value>|"
+         "<degree-alter>-1</degree-alter>|<degree-type>add</degree-type>|</degree>|"},
+        // A seventh with a flat fifth has no ninth.
+        {7, 13, 7,
+         "<root>|<root-step>F</root-step>|</root>|<kind>dominant</kind>|<degree>|"
+         "<degree-value>5</degree-value>|<degree-alter>-1</degree-alter>|"
+         "<degree-type>alter</degree-type>|</degree>|"},
+    };
+    for (const Case& c : cases) {
+        ResetScore(2);
+        SetStaff(1, Join({tok::Clef(1), tok::Time(1, 4), tok::Chord(5, {14}),
+                          tok::ChordSymbol(c.root, c.type, c.bass), tok::Barline(), tok::RowEnd(),
+                          tok::StreamEnd()}));
+        std::string doc = BuildMusicXmlDocument();
+        std::string harmony = Excerpt(doc, "<harmony>", "</harmony>"), flat;
+        for (size_t i = 0; i < harmony.size(); ++i) {
+            if (harmony[i] == '\r')
+                flat += '|', ++i;
+            else if (harmony[i] != ' ' ||
+                     (i > 0 && harmony[i - 1] != ' ' && harmony[i - 1] != '\n'))
+                flat += harmony[i];
+        }
+        EXPECT_EQ(flat, "<harmony>|" + c.body + "</harmony>|") << c.type;
+        EXPECT_LT(doc.find("</harmony>"), doc.find("<note>"));
+    }
+}
+
 TEST_F(MusicXmlExportTest, ARejectedScoreLeavesTheFileThereUntouched) {
     ResetScore(2);
     Tokens bad = tok::Chord(4, {14});

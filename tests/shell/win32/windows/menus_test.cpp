@@ -252,14 +252,14 @@ TEST_F(ShellMenusTest, CommandsOfMissingSubsystemsAreGreyed) {
     // Without pages the score menu's Create popup is greyed too.
     EXPECT_TRUE(GetMenuState(ShellMenus.score, 4, MF_BYPOSITION) & MF_GRAYED);
 
-    // A score with pages can be saved and its page deleted; it cannot be exported yet.
+    // A score with pages can be saved, exported as MusicXML and its page deleted.
     ScorePageCount = 1;
     EnableScoreCommands();
     HMENU file = GetSubMenu(ShellMenus.score, 0);
     OnInitMenuPopup(file);
     EXPECT_FALSE(Greyed(file, CMD_SAVE));
     EXPECT_FALSE(Greyed(file, CMD_SAVE_AS));
-    EXPECT_TRUE(Greyed(file, CMD_EXPORT_MUSICXML));
+    EXPECT_FALSE(Greyed(file, CMD_EXPORT_MUSICXML));
     HMENU edit = GetSubMenu(ShellMenus.score, 1);
     OnInitMenuPopup(edit);
     EXPECT_FALSE(Greyed(edit, CMD_DELETE_PAGE));
