@@ -249,7 +249,9 @@ std::string BuildMusicXmlDocument() {
         PartSettings settings;
         settings.staff = staff;
         settings.divisions = CalculateDivisions(staff, index);
-        settings.transposition = info.transposition;
+        // Tablature gives sounding pitches (string tuning and fret): an instrument's written
+        // transposition would move them away from what the frets play.
+        settings.transposition = StaffIsTablature(staff) ? 0 : info.transposition;
         settings.totalMeasures = totalMeasures;
         settings.percussion = info.percussion;
         settings.tenthsPerUnit = tenthsPerUnit;

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Lists the notes of a MIDI file as exact fractions of a whole note, one line a note:
 "track onset length", tracks numbered from 1 among those that hold notes. The reference that
-the score walker's timing is checked against (LilyPond's MIDI of a fixture)."""
+the score walker's timing is checked against (LilyPond's MIDI of a fixture). With --keys each
+line ends with the note's MIDI key as well (the exporters' pitches are checked against it)."""
 import sys
 from fractions import Fraction
 
 import mido
 
 
-def main(source, target):
+def main(source, target, keys=False):
     midi = mido.MidiFile(source)
     whole = 4 * midi.ticks_per_beat
     lines = []
@@ -24,17 +25,19 @@ def main(source, target):
                 sounding.setdefault(key, []).append(now)
             elif message.type in ("note_on", "note_off") and sounding.get(key):
                 start = sounding[key].pop(0)
-                notes.append((start, now - start))
+                notes.append((start, now - start, key[1]))
         if not notes:
             continue
         number += 1
-        for start, length in sorted(notes):
+        for start, length, note in sorted(notes):
             onset, span = Fraction(start, whole), Fraction(length, whole)
-            lines.append("%d %d/%d %d/%d" % (number, onset.numerator, onset.denominator,
-                                             span.numerator, span.denominator))
+            line = "%d %d/%d %d/%d" % (number, onset.numerator, onset.denominator,
+                                       span.numerator, span.denominator)
+            lines.append(line + (" %d" % note if keys else ""))
     with open(target, "w") as out:
         out.write("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    arguments = [a for a in sys.argv[1:] if a != "--keys"]
+    main(arguments[0], arguments[1], "--keys" in sys.argv[1:])

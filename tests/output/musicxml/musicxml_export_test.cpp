@@ -319,8 +319,11 @@ TEST_F(MusicXmlExportTest, ARejectedScoreLeavesTheFileThereUntouched) {
 
 struct Note {
     CBeatCounter onset, length;
+    int32_t key = 0; // MIDI key: the written pitch, or a drum's sound
     bool operator<(const Note& o) const {
-        return onset < o.onset || (onset == o.onset && length < o.length);
+        if (!(onset == o.onset))
+            return onset < o.onset;
+        return length == o.length ? key < o.key : length < o.length;
     }
 };
 
@@ -333,7 +336,8 @@ std::string ShowFraction(CBeatCounter f) {
 std::string Show(const std::vector<Note>& notes) {
     std::string out;
     for (const Note& n : notes)
-        out += ShowFraction(n.onset) + "+" + ShowFraction(n.length) + " ";
+        out += ShowFraction(n.onset) + "+" + ShowFraction(n.length) + ":" + std::to_string(n.key) +
+               " ";
     return out;
 }
 
@@ -347,8 +351,9 @@ std::string Value(const std::string& line) {
     return line.substr(a + 1, line.find('<', a) - a - 1);
 }
 
-// What a reader of the file hears, part by part: each sounding note's onset and length (tied
-// notes joined, grace notes left out), and the measures of each part.
+// What a reader of the file hears, part by part: each sounding note's onset, length and key
+// (tied notes joined, grace notes left out, drums by their sounds), and the measures of each
+// part.
 struct ReadBack {
     std::map<int32_t, std::vector<Note>> notes;
     std::map<int32_t, int32_t> measures;
@@ -363,8 +368,12 @@ ReadBack ReadDocument(const std::string& document) {
     bool inNote = false, chord = false, grace = false, rest = false, tieStop = false,
          tieStart = false;
     int32_t duration = 0;
-    std::string pitch;
+    std::string pitch, instrument;
+    char step = 0;
+    int32_t alter = 0, octave = 0;
     std::map<std::string, size_t> openTies;
+    std::map<std::string, int32_t> drumKeys; // instrument id: MIDI key
+    std::string midiInstrument;
     auto whole = [&](int32_t d) { return CBeatCounter(d, 4 * divisions); };
     while (std::getline(in, line)) {
         if (line.find("<part id=\"P") != std::string::npos) {
@@ -375,6 +384,14 @@ ReadBack ReadDocument(const std::string& document) {
             ++back.measures[part];
             measureStart.Add(measureEnd);
             position = measureEnd = CBeatCounter();
+        } else if (line.find("<midi-instrument id=\"") != std::string::npos) {
+            size_t a = line.find('"') + 1;
+            midiInstrument = line.substr(a, line.find('"', a) - a);
+        } else if (line.find("<midi-unpitched>") != std::string::npos) {
+            drumKeys[midiInstrument] = std::stoi(Value(line)) - 1; // counted from 1
+        } else if (inNote && line.find("<instrument id=\"") != std::string::npos) {
+            size_t a = line.find('"') + 1;
+            instrument = line.substr(a, line.find('"', a) - a);
         } else if (line.find("<divisions>") != std::string::npos) {
             divisions = std::stoi(Value(line));
         } else if (line.find("<note>") != std::string::npos ||
@@ -383,6 +400,9 @@ ReadBack ReadDocument(const std::string& document) {
             chord = grace = rest = tieStop = tieStart = false;
             duration = 0;
             pitch.clear();
+            instrument.clear();
+            step = 0;
+            alter = octave = 0;
         } else if (inNote && line.find("<chord/>") != std::string::npos) {
             chord = true;
         } else if (inNote && line.find("<grace") != std::string::npos) {
@@ -394,6 +414,12 @@ ReadBack ReadDocument(const std::string& document) {
                               line.find("<octave>") != std::string::npos ||
                               line.find("<display-") != std::string::npos)) {
             pitch += Value(line) + ",";
+            if (line.find("step>") != std::string::npos)
+                step = Value(line)[0];
+            else if (line.find("<alter>") != std::string::npos)
+                alter = std::stoi(Value(line));
+            else
+                octave = std::stoi(Value(line));
         } else if (inNote && line.find("<tie type=\"stop\"/>") != std::string::npos) {
             tieStop = true;
         } else if (inNote && line.find("<tie type=\"start\"/>") != std::string::npos) {
@@ -426,7 +452,13 @@ ReadBack ReadDocument(const std::string& document) {
                 index = open->second;
                 openTies.erase(open);
             } else {
-                notes.push_back({measureStart + onset, length});
+                static const int32_t kSemitones[7] = {9, 11, 0, 2, 4, 5, 7}; // A to G
+                int32_t key = step >= 'A' && step <= 'G'
+                                  ? 12 * (octave + 1) + kSemitones[step - 'A'] + alter
+                                  : 0;
+                if (!instrument.empty() && drumKeys.count(instrument) != 0)
+                    key = drumKeys[instrument];
+                notes.push_back({measureStart + onset, length, key});
                 index = notes.size() - 1;
             }
             if (tieStart)
@@ -492,12 +524,20 @@ void CompareWithMidi(const std::string& piece, const ReadBack& back) {
     for (const auto& [part, count] : back.measures)
         EXPECT_EQ(count, back.measures.begin()->second) << "part " << part;
 
-    std::ifstream in(std::string(SG_FIXTURE_DIR) + "/" + piece + ".onsets");
+    // LilyPond's MIDI of the piece as written, each note with its key.
+    std::string keys = std::filesystem::temp_directory_path().string() + "/sg_musicxml_" + piece +
+                       std::to_string(getpid()) + ".keys";
+    std::string listed = Run("/usr/bin/python3 " + std::string(SG_ROOT_DIR) +
+                             "/tests/output/midi_onsets.py --keys " + SG_FIXTURE_DIR + "/" + piece +
+                             ".midi " + keys);
+    ASSERT_TRUE(listed.empty()) << listed;
+    std::ifstream in(keys);
     std::map<int32_t, std::vector<Note>> midi;
-    int32_t track;
+    int32_t track, key;
     std::string onset, length;
-    while (in >> track >> onset >> length)
-        midi[track].push_back({Fraction(onset), Fraction(length)});
+    while (in >> track >> onset >> length >> key)
+        midi[track].push_back({Fraction(onset), Fraction(length), key});
+    std::filesystem::remove(keys);
     for (int32_t staff = 1; staff < StaffCount; ++staff) {
         SCOPED_TRACE(piece + " part " + std::to_string(staff));
         auto found = back.notes.find(staff);
