@@ -46,6 +46,12 @@ status=${PIPESTATUS[0]}
 set -o pipefail
 [ "$status" -eq 0 ] || exit "$status"
 
+# The targets' scratch folders, here: libFuzzer may end a target without its exit handlers.
+export TMPDIR
+TMPDIR=$(cd "$dir" && pwd)/scratch
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+
 seeds=$dir/seeds
 "$dir/fuzz/make_fuzz_seeds" "$seeds" "$dir/shell/Resources" \
     tests/engine/result/golden/sample_page.txt
