@@ -19,8 +19,6 @@ LinkStoreState LinkStore = {};
 
 namespace {
 
-constexpr int32_t kWordsPerLine = 1000;
-
 template <class T> T* AllocOrFail(int64_t count) {
     T* block = nullptr;
     if (ArenaAllocArray(block, count) == 0)
