@@ -291,6 +291,60 @@ TEST_F(MusicXmlExportTest, ChordSymbolsBecomeHarmonies) {
     }
 }
 
+// Syllables carry their word's place: a trailing hyphen begins or continues a word.
+TEST_F(MusicXmlExportTest, LyricsAreWrittenWithTheirSyllabicValue) {
+    ResetScore(2);
+    Tokens notes = {};
+    for (const char16_t* syllable : {u"Hap-", u"py", u"birth-", u"day"}) {
+        Tokens one = Join({tok::Chord(5, {14}), tok::RelativeText(1, syllable, 0, 0x84)});
+        notes.insert(notes.end(), one.begin(), one.end());
+    }
+    SetStaff(1, Join({tok::Clef(1), tok::Time(4, 4), notes, tok::Barline(), tok::RowEnd(),
+                      tok::StreamEnd()}));
+    std::string doc = BuildMusicXmlDocument();
+    std::vector<std::string> lyrics;
+    for (size_t at = doc.find("<lyric number=\"1\">"); at != std::string::npos;
+         at = doc.find("<lyric number=\"1\">", at + 1)) {
+        size_t syllabic = doc.find("<syllabic>", at) + 10;
+        size_t text = doc.find("<text>", at) + 6;
+        lyrics.push_back(doc.substr(syllabic, doc.find('<', syllabic) - syllabic) + ":" +
+                         doc.substr(text, doc.find('<', text) - text));
+    }
+    EXPECT_EQ(lyrics, (std::vector<std::string>{"begin:Hap", "end:py", "begin:birth", "end:day"}));
+}
+
+// Dynamics become directions of the marks MusicXML knows; words that are not marks do not.
+TEST_F(MusicXmlExportTest, DynamicsAreWrittenAsMarks) {
+    struct Case {
+        std::u16string text;
+        std::string inside; // the dynamics element's content, or empty for no direction
+        std::string sound;
+    } cases[] = {
+        {u"mf", "<mf/>", "<sound dynamics=\"83\"/>"},
+        {u"pp", "<pp/>", "<sound dynamics=\"40\"/>"},
+        {u"sfz", "<sfz/>", ""},
+        {u"sp", "<other-dynamics>sp</other-dynamics>", ""},
+        {u"cresc", "", ""},
+    };
+    for (const Case& c : cases) {
+        ResetScore(2);
+        SetStaff(1, Join({tok::Clef(1), tok::Time(1, 4), tok::Chord(5, {14}),
+                          tok::RelativeText(21, c.text, 0, 0x86), tok::Barline(), tok::RowEnd(),
+                          tok::StreamEnd()}));
+        std::string doc = BuildMusicXmlDocument();
+        std::string direction = Excerpt(doc, "<direction placement", "</direction>");
+        if (c.inside.empty()) {
+            EXPECT_EQ(doc.find("<direction"), std::string::npos) << direction;
+            continue;
+        }
+        EXPECT_NE(direction.find("<dynamics relative-y="), std::string::npos) << direction;
+        EXPECT_NE(direction.find("     " + c.inside + "\r\n"), std::string::npos) << direction;
+        EXPECT_EQ(direction.find("<sound"),
+                  c.sound.empty() ? std::string::npos : direction.find(c.sound));
+        EXPECT_LT(doc.find("</direction>"), doc.find("<note>"));
+    }
+}
+
 TEST_F(MusicXmlExportTest, ARejectedScoreLeavesTheFileThereUntouched) {
     ResetScore(2);
     Tokens bad = tok::Chord(4, {14});
