@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -546,9 +547,13 @@ void CheckFixture(const std::string& piece) {
         std::ofstream out(file, std::ios::binary);
         out << document;
     }
+#ifdef SG_MUSICXML_SCHEMA
     std::string result = Run(std::string("xmllint --noout --nonet --schema ") + SG_MUSICXML_SCHEMA +
                              " " + file.string());
     EXPECT_NE(result.find("validates"), std::string::npos) << result;
+#else
+    std::cerr << "no MusicXML schema beside the checkout: " << piece << " is not validated\n";
+#endif
     // MuseScore takes the file and writes back what it read.
     std::filesystem::path again = file;
     again.replace_extension(".back.musicxml");
