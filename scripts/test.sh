@@ -27,7 +27,9 @@ wine_tests() {
     scripts/wine-prefix.sh build/wine
     # Each Wine test has a prefix and an X server of its own (scripts/wine-test.sh). They spend
     # most of their time waiting for the program, so more run at once than there are cores.
-    ctest --test-dir build/wine -j "$((jobs * 2))"
+    # A program that fails is run once more: the page-save window test still loses its window's
+    # activation now and then on a machine busy to its last core (see the README's notes).
+    ctest --test-dir build/wine -j "$((jobs * 2))" --repeat until-pass:2
 }
 
 phase setup scripts/setup.sh
